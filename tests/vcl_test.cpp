@@ -1,0 +1,296 @@
+// The window library: conversions, the screen cursor, the event dispatch, modal boxes, the memo's
+// lines and the check box's click event.
+#include "tests/support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+struct IntegerCase {
+    const char16_t* text;
+    std::optional<int> value; // nullopt: EConvertError
+};
+
+const IntegerCase kIntegerCases[] = {
+    {u"0", 0},
+    {u"123", 123},
+    {u"   42", 42},
+    {u"+5", 5},
+    {u" -7", -7},
+    {u"010", 10}, // a leading zero is decimal, not octal
+    {u"00000000000000000001", 1},
+    {u"2147483647", INT_MAX},
+    {u"-2147483648", INT_MIN},
+    {u"$7F", 127},
+    {u"x7f", 127},
+    {u"X7F", 127},
+    {u"0x7f", 127},
+    {u"0X7F", 127},
+    {u" +$ff", 255},
+    {u"-$10", -16},
+    {u"-x10", -16},
+    {u"$FFFFFFFF", -1}, // hexadecimal reads as a signed 32-bit integer
+    {u"0x80000000", INT_MIN},
+    {u"-0x80000000", INT_MIN},
+    {u"0x0000000001", 1},
+    {u"", std::nullopt},
+    {u"   ", std::nullopt},
+    {u"+", std::nullopt},
+    {u"-", std::nullopt},
+    {u"$", std::nullopt},
+    {u"0x", std::nullopt},
+    {u"x", std::nullopt},
+    {u"- 1", std::nullopt}, // no blank between sign and digits
+    {u"+-1", std::nullopt},
+    {u"--1", std::nullopt},
+    {u"1 ", std::nullopt}, // nothing after the digits
+    {u"\t1", std::nullopt}, // only U+0020 is a blank
+    {u"\u00A01", std::nullopt},
+    {u"2147483648", std::nullopt},
+    {u"-2147483649", std::nullopt},
+    {u"9999999999999999999999", std::nullopt},
+    {u"$100000000", std::nullopt},
+    {u"0x1G", std::nullopt},
+    {u"$-1", std::nullopt},
+    {u"1.0", std::nullopt},
+    {u"1e3", std::nullopt},
+    {u"0b1", std::nullopt},
+    {u"\uFF11", std::nullopt}, // full-width digit one
+};
+
+TEST(StrToInt, FollowsTheLibraryRules)
+{
+    for (const IntegerCase& c : kIntegerCases) {
+        SCOPED_TRACE(Q(c.text).toStdString());
+        if (c.value) {
+            EXPECT_EQ(StrToInt(c.text), *c.value);
+        } else {
+            EXPECT_THROW(StrToInt(c.text), EConvertError);
+        }
+    }
+}
+
+TEST(StrToInt, MessageNamesTheText)
+{
+    try {
+        StrToInt(u"abc");
+        FAIL() << "no exception";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), u"'abc' is not a valid integer value");
+        EXPECT_STREQ(error.what(), "'abc' is not a valid integer value");
+    }
+}
+
+TEST(IntToStr, FormatsSignedDecimal)
+{
+    EXPECT_EQ(IntToStr(0), u"0");
+    EXPECT_EQ(IntToStr(-2), u"-2");
+    EXPECT_EQ(IntToStr(INT_MIN), u"-2147483648");
+}
+
+struct TextCase {
+    String wide;
+    AnsiString narrow;
+};
+
+TEST(TextConversion, WideAndNarrowAgree)
+{
+    const TextCase cases[] = {
+        {u"", ""},
+        {u"192.168.1.104", "192.168.1.104"},
+        {u"ホスト検索中", "\xE3\x83\x9B\xE3\x82\xB9\xE3\x83\x88\xE6\xA4\x9C\xE7\xB4\xA2\xE4\xB8\xAD"},
+        {u"\uFF0E", "\xEF\xBC\x8E"}, // the full-width stop has no 0x2E byte
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {String(u"a\0b", 3), AnsiString("a\0b", 3)},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(WideToAnsi(c.wide), c.narrow);
+        EXPECT_EQ(AnsiToWide(c.narrow), c.wide);
+    }
+}
+
+TEST(TextConversion, LoneSurrogatesBecomeReplacementCharacters)
+{
+    EXPECT_EQ(WideToAnsi(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(WideToAnsi(String(u"a") + char16_t(0xDC00) + u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(WideToAnsi(String{char16_t(0xDC00), char16_t(0xD800)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters)
+{
+    const std::pair<AnsiString, String> cases[] = {
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
+        {"\xE3\x81", u"\uFFFD"},                 // cut short
+        {"\xE3\x81" "a", u"\uFFFD" "a"},         // cut short by a plain byte
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xFF", u"\uFFFD"},
+        {"\x80" "1", u"\uFFFD" "1"},
+    };
+    for (const auto& [narrow, wide] : cases)
+        EXPECT_EQ(AnsiToWide(narrow), wide) << narrow;
+}
+
+Qt::CursorShape OverrideShape()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::BitmapCursor;
+}
+
+TEST(ScreenCursor, IsOneValueNotAStack)
+{
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    Screen->SetCursor(crArrow);
+    Screen->SetCursor(crHourGlass);
+    Screen->SetCursor(crArrow);
+    EXPECT_EQ(Screen->Cursor(), crArrow);
+    EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
+    // One entry on Qt's stack: a single restore empties it.
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A bare form with one button and one check box, made as the program makes its window.
+class LibraryForm : public TForm {
+public:
+    LibraryForm() : Button(new TButton(this)), Box(new TCheckBox(this)), Memo(new TMemo(this))
+    {
+        SetName(u"LibraryForm");
+        Button->SetName(u"Button");
+        Box->SetName(u"Box");
+    }
+    TButton* Button;
+    TCheckBox* Box;
+    TMemo* Memo;
+};
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application->CreateForm(form_);
+        form_->Show();
+        window_ = TopLevelWidget("LibraryForm");
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override { delete form_; }
+
+    LibraryForm* form_ = nullptr;
+    QWidget* window_ = nullptr;
+    BoxRecorder boxes_;
+};
+
+TEST_F(LibraryTest, ExceptionFromAHandlerIsShownAndGoesNoFurther)
+{
+    Application->SetTitle(u"Kelvarin");
+    form_->Button->OnClick = [](TObject*) { throw EConvertError(u"<b>bad</b> value"); };
+    QTest::mouseClick(window_->findChild<QPushButton*>("Button"), Qt::LeftButton);
+    form_->Button->OnClick = [](TObject*) { throw std::runtime_error("out of range"); };
+    QTest::mouseClick(window_->findChild<QPushButton*>("Button"), Qt::LeftButton);
+
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[0].Text, u"<b>bad</b> value");
+    EXPECT_EQ(boxes_.boxes[0].Caption, u"Kelvarin");
+    EXPECT_EQ(boxes_.boxes[0].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(boxes_.boxes[1].Text, u"out of range");
+}
+
+TEST_F(LibraryTest, CheckBoxClickFollowsEveryChangeOfState)
+{
+    int clicks = 0;
+    TObject* sender = nullptr;
+    form_->Box->OnClick = [&](TObject* s) {
+        ++clicks;
+        sender = s;
+    };
+    QTest::mouseClick(window_->findChild<QCheckBox*>("Box"), Qt::LeftButton);
+    EXPECT_TRUE(form_->Box->Checked());
+    form_->Box->SetChecked(false);
+    form_->Box->SetChecked(false); // no change, no event
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(sender, form_->Box);
+}
+
+TEST_F(LibraryTest, MemoLinesCountEvenEmptyOnes)
+{
+    TStrings* lines = form_->Memo->Lines();
+    EXPECT_EQ(lines->Count(), 0);
+    lines->Add(u"");
+    lines->Add(u"second");
+    lines->Add(u"<i>third</i>");
+    ASSERT_EQ(lines->Count(), 3);
+    EXPECT_EQ(lines->Strings(0), u"");
+    EXPECT_EQ(lines->Strings(1), u"second");
+    EXPECT_EQ(lines->Strings(2), u"<i>third</i>");
+    EXPECT_THROW(lines->Strings(3), Exception);
+    lines->Clear();
+    EXPECT_EQ(lines->Count(), 0);
+}
+
+TEST_F(LibraryTest, MemoShowsTheNewestLine)
+{
+    form_->Memo->SetBounds(0, 0, 200, 60);
+    for (int i = 0; i < 50; ++i)
+        form_->Memo->Lines()->Add(u"line " + IntToStr(i));
+    auto* memo = window_->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+}
+
+// The one test of a real box: found as the active modal widget and closed from a timer.
+TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
+{
+    const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
+    QString text, caption, labelText;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    Qt::WindowModality modality = Qt::NonModal;
+    Qt::TextFormat format = Qt::AutoText;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        modality = box->windowModality();
+        buttons = static_cast<int>(box->buttons().size());
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        format = label->textFormat();
+        labelText = label->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    const int result = Application->MessageBox(u"<b>解決できませんでした</b>", u"警告", MB_OK);
+    Application->SetMessageBoxSeam(seam);
+
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(text, QString::fromUtf8("<b>解決できませんでした</b>"));
+    EXPECT_EQ(labelText, text);
+    EXPECT_EQ(caption, QString::fromUtf8("警告"));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace

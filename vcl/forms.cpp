@@ -1,0 +1,158 @@
+// The application and screen objects of the class library.
+#include "vcl/forms.h"
+
+#include "vcl/peers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+// Qt's application object with the arguments it keeps references to for its lifetime. It is given
+// the program's path alone: the program reads no command line, so no switch reaches Qt either.
+struct TApplication::QtState {
+    int argc = 1;
+    char* argv[2] = {program_invocation_name, nullptr};
+    QApplication app{argc, argv};
+};
+
+namespace {
+
+int ShowRealMessageBox(const TMessageBoxRequest& request)
+{
+    const QMessageBox::Icon icon = (request.Flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && Application->MainForm())
+        parent = Application->MainForm()->Peer().Widget();
+    QMessageBox box(icon, vcl::ToQString(request.Caption), vcl::ToQString(request.Text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return IDOK;
+}
+
+} // namespace
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    while (!forms_.empty())
+        delete forms_.back();
+    qt_.reset();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (qt_)
+        return;
+    qt_ = std::make_unique<QtState>();
+    // The library ends the application when its main form closes, whatever other windows are open.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+String TApplication::Title() const
+{
+    return vcl::FromQString(QCoreApplication::applicationName());
+}
+
+void TApplication::SetTitle(const String& title)
+{
+    QCoreApplication::setApplicationName(vcl::ToQString(title));
+}
+
+void TApplication::AddForm(TForm* form)
+{
+    forms_.push_back(form);
+    if (!mainForm_)
+        mainForm_ = form;
+    form->DoCreate();
+}
+
+void TApplication::RemoveForm(TForm* form)
+{
+    std::erase(forms_, form);
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    vcl::FlushWindowSystem();
+}
+
+int TApplication::MessageBox(const String& text, const String& caption, int flags)
+{
+    const TMessageBoxRequest request{text, caption, flags};
+    return seam_ ? seam_(request) : ShowRealMessageBox(request);
+}
+
+void TApplication::ShowException(const Exception& exception)
+{
+    MessageBox(exception.Message(), Title(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(const Exception& exception)
+{
+    ShowException(exception);
+}
+
+TMessageBoxSeam TApplication::SetMessageBoxSeam(TMessageBoxSeam seam)
+{
+    return std::exchange(seam_, std::move(seam));
+}
+
+TScreen::TScreen()
+{
+    Screen = this;
+}
+
+TScreen::~TScreen()
+{
+    SetCursor(crDefault);
+    Screen = nullptr;
+}
+
+void TScreen::SetCursor(TCursor cursor)
+{
+    if (cursor == cursor_)
+        return;
+    const bool overriding = cursor_ != crDefault;
+    cursor_ = cursor;
+    if (cursor == crDefault) {
+        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor shape(cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (overriding)
+        QGuiApplication::changeOverrideCursor(shape);
+    else
+        QGuiApplication::setOverrideCursor(shape);
+    vcl::FlushWindowSystem();
+}

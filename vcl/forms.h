@@ -1,0 +1,109 @@
+// The application and screen objects of the class library, and the program's entry point.
+#pragma once
+
+#include "vcl/controls.h"
+
+#include <functional>
+
+// Screen cursors. The screen-wide cursor overrides every control's own cursor unless it is crDefault.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crHourGlass = -11;
+
+// Message box flags and results, with the values the library gives them.
+constexpr int MB_OK = 0x00;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int IDOK = 1;
+
+// A modal box as the program asks for it.
+struct TMessageBoxRequest {
+    String Text;
+    String Caption;
+    int Flags = MB_OK;
+};
+
+// Shows a modal box and returns the button that closed it; see TApplication::SetMessageBoxSeam.
+using TMessageBoxSeam = std::function<int(const TMessageBoxRequest&)>;
+
+// The application object: Qt's application, the program's forms and its modal boxes. One lives for
+// the whole process run (the process entry makes it); the global Application points to it.
+class TApplication {
+public:
+    TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+    // Destroys the remaining forms, then Qt's application object.
+    ~TApplication();
+
+    // Starts Qt's application object; a second call does nothing.
+    void Initialize();
+    // The program's name toward the desktop.
+    String Title() const;
+    void SetTitle(const String& title);
+
+    // Creates a form owned by the application; the first one created becomes the main form. The
+    // reference is set before the form's OnCreate runs.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        reference = new T();
+        AddForm(reference);
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main form and handles events until the application is terminated.
+    void Run();
+    // Ends Run once control returns to the event loop.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Handles every pending event, user input included, and returns when none is left.
+    void ProcessMessages();
+
+    // An application-modal box with an OK button; returns when it is closed. Text and caption are
+    // shown as plain text.
+    int MessageBox(const String& text, const String& caption, int flags = MB_OK);
+    // The standard display of an exception: its message, the title as caption, the error icon.
+    void ShowException(const Exception& exception);
+    // Where an exception that escapes an event handler ends up.
+    void HandleException(const Exception& exception);
+
+    // Lets tests see (and answer) every modal box instead of showing it; an empty seam restores the
+    // real boxes. Returns the seam it replaces.
+    TMessageBoxSeam SetMessageBoxSeam(TMessageBoxSeam seam);
+
+private:
+    friend class TForm;
+    void AddForm(TForm* form);
+    void RemoveForm(TForm* form);
+
+    struct QtState;
+    std::unique_ptr<QtState> qt_;
+    std::vector<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    TMessageBoxSeam seam_;
+};
+
+// The screen object: the screen-wide cursor.
+class TScreen {
+public:
+    TScreen();
+    TScreen(const TScreen&) = delete;
+    TScreen& operator=(const TScreen&) = delete;
+    ~TScreen();
+
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+
+private:
+    // Qt keeps a stack of override cursors; the library's cursor is one value, so it is kept here.
+    TCursor cursor_ = crDefault;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// The program's entry, defined by the program. The process entry runs it while an application and a
+// screen object exist and returns its result as the exit code.
+int ProgramMain();

@@ -1,0 +1,103 @@
+// The private Qt side of the class library: one adapter per control kind.
+#include "vcl/peers.h"
+
+#include "vcl/forms.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+namespace vcl {
+
+void Dispatch(const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const Exception& exception) {
+        Application->HandleException(exception);
+    } catch (const std::exception& exception) {
+        Application->HandleException(Exception(AnsiToWide(exception.what())));
+    } catch (...) {
+        Application->HandleException(Exception(u"Unknown exception"));
+    }
+}
+
+void FlushWindowSystem()
+{
+    // Qt's xcb connection buffers requests until the event loop next runs; a blocking call on the
+    // event thread would hold them back for as long as it blocks.
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        xcb_flush(x11->connection());
+}
+
+LabelPeer::LabelPeer(QWidget* parent) : ControlPeer(new QLabel(parent))
+{
+    // A caption is data, never markup.
+    Label()->setTextFormat(Qt::PlainText);
+}
+
+EditPeer::EditPeer(QWidget* parent) : ControlPeer(new QLineEdit(parent)) {}
+
+ButtonPeer::ButtonPeer(QWidget* parent, TButton& front) : ControlPeer(new QPushButton(parent))
+{
+    QObject::connect(Button(), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
+}
+
+CheckBoxPeer::CheckBoxPeer(QWidget* parent, TCheckBox& front) : ControlPeer(new QCheckBox(parent))
+{
+    // The library raises a check box's OnClick on every change of state, whether the user clicked
+    // it, pressed the space bar or the program set it; Qt's toggled covers all three.
+    QObject::connect(CheckBox(), &QCheckBox::toggled, [&front] {
+        Dispatch([&front] {
+            if (front.OnClick)
+                front.OnClick(&front);
+        });
+    });
+}
+
+MemoPeer::MemoPeer(QWidget* parent) : ControlPeer(new QPlainTextEdit(parent)) {}
+
+// The document holds each line followed by a line break, so its last block is empty once a line
+// has been added; an empty document has no lines.
+int MemoPeer::LineCount() const
+{
+    const QTextDocument* document = Memo()->document();
+    const int blocks = document->blockCount();
+    return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+}
+
+QString MemoPeer::Line(int index) const
+{
+    return Memo()->document()->findBlockByNumber(index).text();
+}
+
+void MemoPeer::AddLine(const QString& line)
+{
+    QTextDocument* document = Memo()->document();
+    // A cursor of its own: adding a line leaves the user's selection alone.
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    if (!document->lastBlock().text().isEmpty())
+        cursor.insertText(QStringLiteral("\n"));
+    cursor.insertText(line + u'\n');
+    QScrollBar* bar = Memo()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void FormWidget::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Dispatch([this] { front_.Closed(); });
+}
+
+FormPeer::FormPeer(TForm& front) : ControlPeer(new FormWidget(front)) {}
+
+} // namespace vcl
