@@ -1,6 +1,8 @@
 // The program's entry: starts the application, creates the main window and runs until it closes.
 #include "ui/main_window.h"
 
+#include <exception>
+
 int ProgramMain()
 {
     try {
@@ -10,6 +12,9 @@ int ProgramMain()
         Application->Run();
     } catch (const Exception& exception) {
         Application->ShowException(exception);
+    } catch (const std::exception& exception) {
+        // Running out of memory and its kin arrive as the standard library's exceptions.
+        Application->ShowException(Exception(AnsiToWide(exception.what())));
     }
     return 0;
 }

@@ -1,18 +1,48 @@
 // Test entry for everything that uses the window library: the offscreen platform, then one
 // application and screen object for the whole run, as the program has.
+//
+// KELVARIN_TEST_SCREEN picks the offscreen screen: "120" is a 120-dpi screen as Qt 6 presents it
+// (96 logical dots per inch, device pixel ratio 1.25); "144-unscaled" a 144-dpi screen with Qt's
+// high-DPI scaling off (144 logical dots per inch). Unset: a 96-dpi screen.
 #include "vcl/forms.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Writes the offscreen platform's screen configuration and returns the platform name that uses it.
+std::string OffscreenPlatform(const std::string& screen)
+{
+    if (screen.empty())
+        return "offscreen";
+    const bool unscaled = screen.ends_with("-unscaled");
+    const std::string dpi = screen.substr(0, screen.find('-'));
+    if (unscaled)
+        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    const auto path = std::filesystem::temp_directory_path() / ("kelvarin-screen-" + screen + ".json");
+    std::ofstream(path) << R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1600, "height": 1000, )"
+                        << R"("logicalDpi": )" << dpi << R"(, "logicalBaseDpi": 96}]})";
+    return "offscreen:configfile=" + path.string();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // Chosen here, not by the caller: test discovery runs this program without ctest's environment.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* screen = std::getenv("KELVARIN_TEST_SCREEN");
+    setenv("QT_QPA_PLATFORM", OffscreenPlatform(screen ? screen : "").c_str(), 1);
+    // Death tests run in a fresh copy of this program rather than a fork of one that has Qt running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TApplication application;
-    TScreen screen;
+    TScreen screenObject;
     Application->Initialize();
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,17 @@
-// The convert command, driven through the window's real controls.
+// The main window's commands and controls, driven through its real widgets: the convert command,
+// the mode switch, Clear, and what a desktop user expects of the controls.
 #include "tests/support.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -77,6 +85,138 @@ TEST_F(ConvertCommandTest, HourglassWhileLookingUpThenTheArrow)
     Convert(u"10.1.2.4"); // unresolved: the warning box, then the arrow all the same
     EXPECT_EQ(boxes_->boxes.size(), 1u);
     EXPECT_EQ(CursorShown(), Qt::ArrowCursor);
+}
+
+class MainWindowControlsTest : public MainWindowTest {
+protected:
+    QString FocusAfterTab()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+    static QString AccessibleName(QWidget* widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
+};
+
+TEST_F(MainWindowControlsTest, StartsInAddressModeWithAnEmptyLog)
+{
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), QStringLiteral("192.168.1.104"));
+    EXPECT_EQ(Find<QLineEdit>("Edit3")->text(), QString());
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QString()) << "the design-time line shows";
+    EXPECT_FALSE(Find<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_EQ(Find<QLabel>("Label1")->text(), QString::fromUtf8("IPアドレス"));
+    EXPECT_EQ(Find<QCheckBox>("CheckBox1")->text(), QString::fromUtf8("ＨＯＳＴ"));
+    EXPECT_EQ(Find<QPushButton>("Button1")->text(), QString::fromUtf8("変換"));
+    EXPECT_EQ(Find<QPushButton>("Button3")->text(), QString::fromUtf8("終了"));
+    EXPECT_EQ(Find<QPushButton>("Button4")->text(), QString::fromUtf8("消去"));
+}
+
+TEST_F(MainWindowControlsTest, ResultAndLogCannotBeEditedButCanBeCopied)
+{
+    Form1->Edit3->SetText(u"alpha.kelvarin.test");
+    Form1->Memo1->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+    auto* result = Find<QLineEdit>("Edit3");
+    auto* log = Find<QPlainTextEdit>("Memo1");
+    EXPECT_TRUE(result->isReadOnly());
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    QApplication::setActiveWindow(window_);
+    const auto typeAndCopy = [](QWidget* field) {
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("xyz"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    };
+    EXPECT_EQ(typeAndCopy(result), QStringLiteral("alpha.kelvarin.test"));
+    EXPECT_EQ(typeAndCopy(log), QStringLiteral("10.1.2.3  alpha.kelvarin.test\n"));
+    EXPECT_EQ(result->text(), QStringLiteral("alpha.kelvarin.test"));
+    EXPECT_EQ(LogLines(), std::vector<String>{u"10.1.2.3  alpha.kelvarin.test"});
+}
+
+TEST_F(MainWindowControlsTest, TabVisitsTheControlsInTheirOrder)
+{
+    QApplication::setActiveWindow(window_);
+    Find<QLineEdit>("Edit1")->setFocus();
+    std::vector<QString> visited;
+    for (int i = 0; i < 7; ++i)
+        visited.push_back(FocusAfterTab());
+    EXPECT_EQ(visited, (std::vector<QString>{"Button1", "Memo1", "Button3", "Edit3", "Button4", "CheckBox1", "Edit1"}));
+    EXPECT_EQ(Find<QLabel>("Label1")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainWindowControlsTest, EveryControlHasAnAccessibleName)
+{
+    for (const char* name : {"Label1", "Edit1", "Button1", "Memo1", "Button3", "Edit3", "Button4", "CheckBox1"})
+        EXPECT_FALSE(AccessibleName(Find<QWidget>(name)).isEmpty()) << name;
+    // The input is named by the label in front of it, in either mode.
+    EXPECT_EQ(AccessibleName(Find<QWidget>("Edit1")), QString::fromUtf8("IPアドレス"));
+    Find<QCheckBox>("CheckBox1")->click();
+    EXPECT_EQ(AccessibleName(Find<QWidget>("Edit1")), QString::fromUtf8("ＨＯＳＴ名"));
+}
+
+TEST_F(MainWindowControlsTest, ModeSwitchSetsLabelAndSampleAndEmptiesTheResult)
+{
+    Form1->Memo1->Lines()->Add(u"kept");
+    auto* box = Find<QCheckBox>("CheckBox1");
+    auto* label = Find<QLabel>("Label1");
+    auto* input = Find<QLineEdit>("Edit1");
+    for (int round = 0; round < 2; ++round) {
+        input->setText(QStringLiteral("typed"));
+        Form1->Edit3->SetText(u"shown");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(label->text(), QString::fromUtf8("ＨＯＳＴ名"));
+        EXPECT_EQ(input->text(), QStringLiteral("www.example.com"));
+        EXPECT_EQ(Form1->Edit3->Text(), u"");
+
+        input->setText(QStringLiteral("typed"));
+        Form1->Edit3->SetText(u"shown");
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_FALSE(box->isChecked());
+        // Full-width ＩＰ from now on, not the design-time caption.
+        EXPECT_EQ(label->text(), QString::fromUtf8("ＩＰアドレス"));
+        EXPECT_EQ(input->text(), QStringLiteral("192.168.1.104"));
+        EXPECT_EQ(Form1->Edit3->Text(), u"");
+    }
+    EXPECT_EQ(LogLines(), std::vector<String>{u"kept"});
+}
+
+TEST_F(MainWindowControlsTest, ClearEmptiesLogAndResultOnly)
+{
+    Find<QCheckBox>("CheckBox1")->click();
+    Find<QLineEdit>("Edit1")->setText(QStringLiteral("alpha.kelvarin.test"));
+    Form1->Memo1->Lines()->Add(u"one");
+    Form1->Memo1->Lines()->Add(u"two");
+    Form1->Edit3->SetText(u"shown");
+    Click("Button4");
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(Form1->Edit3->Text(), u"");
+    EXPECT_EQ(Form1->Edit1->Text(), u"alpha.kelvarin.test");
+    EXPECT_TRUE(Form1->CheckBox1->Checked());
+}
+
+TEST_F(MainWindowControlsTest, EnterInTheInputConverts)
+{
+    QApplication::setActiveWindow(window_);
+    auto* input = Find<QLineEdit>("Edit1");
+    input->setFocus();
+    input->setText(QStringLiteral("abc"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(boxes_->boxes.size(), 1u);
+    EXPECT_EQ(boxes_->boxes[0].Text, W("デ－タが入力されていません"));
+
+    // Enter on another button is that button's.
+    Form1->Memo1->Lines()->Add(u"line");
+    auto* clear = Find<QPushButton>("Button4");
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(boxes_->boxes.size(), 1u);
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "vcl/forms.h"
 #include "vcl/peers.h"
 
+#include <QFont>
+#include <QPalette>
+
 #include <algorithm>
+#include <cstdlib>
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
@@ -44,6 +48,15 @@ String TControl::Name() const
 
 void TControl::SetName(const String& name)
 {
+    // Forms are named among the application's forms, controls among their owner's controls.
+    std::vector<TComponent*> siblings = Owner() ? Owner()->Components() : std::vector<TComponent*>{};
+    if (!Owner() && Application)
+        siblings.assign(Application->Forms().begin(), Application->Forms().end());
+    for (TComponent* sibling : siblings) {
+        const auto* control = dynamic_cast<const TControl*>(sibling);
+        if (control && control != this && !name.empty() && control->Name() == name)
+            throw EComponentError(u"A component named " + name + u" already exists");
+    }
     peer_->Widget()->setObjectName(vcl::ToQString(name));
 }
 
@@ -55,6 +68,26 @@ int TControl::Height() const { return peer_->Widget()->height(); }
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     peer_->Widget()->setGeometry(left, top, width, height);
+}
+
+void TControl::SetColor(TColor color)
+{
+    QWidget* widget = peer_->Widget();
+    QPalette palette = widget->palette();
+    const QColor background = color == TColor::clYellow ? QColor(Qt::yellow) : palette.color(QPalette::Button);
+    palette.setColor(widget->backgroundRole(), background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+String TControl::AccessibleName() const
+{
+    return vcl::FromQString(peer_->Widget()->accessibleName());
+}
+
+void TControl::SetAccessibleName(const String& name)
+{
+    peer_->Widget()->setAccessibleName(vcl::ToQString(name));
 }
 
 String TControl::GetText() const
@@ -84,12 +117,20 @@ Peer& PeerOf(const TControl& control)
 
 TLabel::TLabel(TForm* owner) : TControl(owner, std::make_unique<vcl::LabelPeer>(ClientArea(owner))) {}
 
+void TLabel::SetFocusControl(TControl* control)
+{
+    PeerOf<vcl::LabelPeer>(*this).Label()->setBuddy(control ? control->Peer().Widget() : nullptr);
+}
+
 TEdit::TEdit(TForm* owner) : TControl(owner, std::make_unique<vcl::EditPeer>(ClientArea(owner))) {}
 
 bool TEdit::ReadOnly() const { return PeerOf<vcl::EditPeer>(*this).Edit()->isReadOnly(); }
 void TEdit::SetReadOnly(bool readOnly) { PeerOf<vcl::EditPeer>(*this).Edit()->setReadOnly(readOnly); }
 
 TButton::TButton(TForm* owner) : TControl(owner, std::make_unique<vcl::ButtonPeer>(ClientArea(owner), *this)) {}
+
+bool TButton::Default() const { return PeerOf<vcl::ButtonPeer>(*this).Button()->isDefault(); }
+void TButton::SetDefault(bool isDefault) { PeerOf<vcl::ButtonPeer>(*this).Button()->setDefault(isDefault); }
 
 void TButton::Click()
 {
@@ -108,7 +149,16 @@ void TCheckBox::SetChecked(bool checked) { PeerOf<vcl::CheckBoxPeer>(*this).Chec
 TMemo::TMemo(TForm* owner) : TControl(owner, std::make_unique<vcl::MemoPeer>(ClientArea(owner))) {}
 
 bool TMemo::ReadOnly() const { return PeerOf<vcl::MemoPeer>(*this).Memo()->isReadOnly(); }
-void TMemo::SetReadOnly(bool readOnly) { PeerOf<vcl::MemoPeer>(*this).Memo()->setReadOnly(readOnly); }
+
+void TMemo::SetReadOnly(bool readOnly)
+{
+    QPlainTextEdit* memo = PeerOf<vcl::MemoPeer>(*this).Memo();
+    memo->setReadOnly(readOnly);
+    // Qt lets read-only text be selected with the mouse only; the library's memo also takes the
+    // keyboard (select all, copy).
+    if (readOnly)
+        memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
 void TMemo::SetScrollBars(TScrollStyle style)
 {
@@ -128,6 +178,24 @@ String TStrings::Strings(int index) const
 void TStrings::Add(const String& line) { PeerOf<vcl::MemoPeer>(memo_).AddLine(vcl::ToQString(line)); }
 void TStrings::Clear() { PeerOf<vcl::MemoPeer>(memo_).Memo()->clear(); }
 
+String TFont::Name() const { return vcl::FromQString(form_.Peer().Widget()->font().family()); }
+
+void TFont::SetName(const String& name)
+{
+    QFont font = form_.Peer().Widget()->font();
+    font.setFamily(vcl::ToQString(name));
+    form_.Peer().Widget()->setFont(font);
+}
+
+int TFont::Height() const { return -form_.Peer().Widget()->font().pixelSize(); }
+
+void TFont::SetHeight(int height)
+{
+    QFont font = form_.Peer().Widget()->font();
+    font.setPixelSize(std::abs(height));
+    form_.Peer().Widget()->setFont(font);
+}
+
 TForm::TForm() : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)) {}
 
 TForm::~TForm()
@@ -138,15 +206,90 @@ TForm::~TForm()
 
 int TForm::ClientWidth() const { return Peer().Widget()->width(); }
 int TForm::ClientHeight() const { return Peer().Widget()->height(); }
-void TForm::SetClientSize(int width, int height) { Peer().Widget()->resize(width, height); }
+void TForm::SetClientSize(int width, int height)
+{
+    if (borderStyle_ == TFormBorderStyle::bsDialog)
+        Peer().Widget()->setFixedSize(width, height);
+    else
+        Peer().Widget()->resize(width, height);
+}
+
+void TForm::SetPosition(int left, int top) { Peer().Widget()->move(left, top); }
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    ApplyFrame();
+}
+
+void TForm::SetBorderIcons(unsigned icons)
+{
+    borderIcons_ = icons;
+    ApplyFrame();
+}
+
+void TForm::ApplyFrame()
+{
+    QWidget* window = Peer().Widget();
+    const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderIcons_ & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((borderIcons_ & biMinimize) && !dialog)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if ((borderIcons_ & biMaximize) && !dialog)
+        flags |= Qt::WindowMaximizeButtonHint;
+    window->setWindowFlags(flags);
+    // A dialog frame cannot be resized: its size is fixed at the client size.
+    if (dialog) {
+        window->setFixedSize(window->size());
+    } else {
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
 void TForm::Show() { Peer().Widget()->show(); }
 bool TForm::Visible() const { return Peer().Widget()->isVisible(); }
 void TForm::Close() { Peer().Widget()->close(); }
 
-void TForm::DoCreate()
+void TForm::AfterConstruction()
 {
+    ScaleToScreen();
+    LinkTabOrder();
     if (OnCreate)
         vcl::Dispatch([this] { OnCreate(this); });
+}
+
+void TForm::ScaleToScreen()
+{
+    const int screen = Screen->PixelsPerInch();
+    const int designed = Font()->Height();
+    // Only a font given in pixels (a negative height) sets the form's scale.
+    if (screen == pixelsPerInch_ || designed >= 0)
+        return;
+    const int height = MulDiv(designed, screen, pixelsPerInch_);
+    Font()->SetHeight(height);
+    const auto scale = [&](int value) { return MulDiv(value, height, designed); };
+    for (TComponent* component : Components()) {
+        if (auto* control = dynamic_cast<TControl*>(component))
+            control->SetBounds(scale(control->Left()), scale(control->Top()), scale(control->Width()),
+                               scale(control->Height()));
+    }
+    SetClientSize(scale(ClientWidth()), scale(ClientHeight()));
+    pixelsPerInch_ = screen;
+}
+
+void TForm::LinkTabOrder()
+{
+    std::vector<TControl*> chain;
+    for (TComponent* component : Components()) {
+        auto* control = dynamic_cast<TControl*>(component);
+        if (control && control->TabOrder() >= 0)
+            chain.push_back(control);
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1]->Peer().Widget(), chain[i]->Peer().Widget());
 }
 
 void TForm::Closed()

@@ -18,6 +18,12 @@ public:
 // An event handler; Sender is the object that raised the event.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// Raised when a component cannot take the name it is given.
+class EComponentError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 namespace vcl {
 class ControlPeer; // the private Qt adapter behind each control
 class FormWidget;
@@ -29,6 +35,7 @@ public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
     TComponent* Owner() const { return owner_; }
+    const std::vector<TComponent*>& Components() const { return components_; }
 
 protected:
     void DestroyComponents();
@@ -42,18 +49,30 @@ private:
 
 class TForm;
 
-// A visible control. Positions and sizes are in pixels relative to the parent's client area.
+// Colours by the library's names. clBtnFace is the desktop's face colour of buttons and dialogs.
+enum class TColor { clBtnFace, clYellow };
+
+// A visible control. Positions and sizes are in Qt's device-independent pixels, relative to the
+// parent's client area.
 class TControl : public TComponent {
 public:
     ~TControl() override;
 
     String Name() const;
+    // Names are unique among the controls of one owner (and among the application's forms).
     void SetName(const String& name);
     int Left() const;
     int Top() const;
     int Width() const;
     int Height() const;
     void SetBounds(int left, int top, int width, int height);
+    void SetColor(TColor color);
+    // The control's place in the tab order of its form; -1 for a control that takes no focus.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+    // What assistive technology calls the control where its caption does not name it.
+    String AccessibleName() const;
+    void SetAccessibleName(const String& name);
 
     vcl::ControlPeer& Peer() const { return *peer_; }
 
@@ -65,6 +84,8 @@ protected:
 
 private:
     std::unique_ptr<vcl::ControlPeer> peer_;
+    // Qt keeps a focus chain, the library a number per control: the form links the chain from these.
+    int tabOrder_ = -1;
 };
 
 class TLabel : public TControl {
@@ -72,6 +93,8 @@ public:
     explicit TLabel(TForm* owner);
     String Caption() const { return GetText(); }
     void SetCaption(const String& caption) { SetText(caption); }
+    // The control the label names; assistive technology reads the caption as that control's name.
+    void SetFocusControl(TControl* control);
 };
 
 class TEdit : public TControl {
@@ -88,6 +111,9 @@ public:
     explicit TButton(TForm* owner);
     String Caption() const { return GetText(); }
     void SetCaption(const String& caption) { SetText(caption); }
+    // The default button is clicked by Enter wherever the focus is, unless on another button.
+    bool Default() const;
+    void SetDefault(bool isDefault);
     // Runs OnClick as a click of the user does.
     void Click();
 
@@ -128,12 +154,32 @@ public:
     explicit TMemo(TForm* owner);
     TStrings* Lines() { return &lines_; }
     bool ReadOnly() const;
+    // Read-only text can still be selected and copied, with the mouse or the keyboard.
     void SetReadOnly(bool readOnly);
     void SetScrollBars(TScrollStyle style);
 
 private:
     TStrings lines_{*this};
 };
+
+// The form's font, which its controls share. Height is the character height in pixels, negative as
+// the library writes it.
+class TFont {
+public:
+    explicit TFont(TForm& form) : form_(form) {}
+    String Name() const;
+    void SetName(const String& name);
+    int Height() const;
+    void SetHeight(int height);
+
+private:
+    TForm& form_;
+};
+
+enum class TFormBorderStyle { bsSizeable, bsDialog };
+
+// Frame buttons; a dialog frame shows the close box of the system menu only.
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 
 // The form: a top-level window whose client area holds the controls owned by it.
 class TForm : public TControl {
@@ -146,6 +192,16 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
     void SetClientSize(int width, int height);
+    // The window's place on the screen.
+    void SetPosition(int left, int top);
+    void SetBorderStyle(TFormBorderStyle style);
+    void SetBorderIcons(unsigned icons);
+    TFont* Font() { return &font_; }
+    // The resolution the form was designed at. When the form is created on a screen of another
+    // resolution, its font height is scaled by the ratio of the two, and every position and size,
+    // the client area included, by the ratio of the new font height to the designed one.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
     void Show();
     bool Visible() const;
     // Closes the window; closing the application's main form ends the application.
@@ -156,8 +212,17 @@ public:
 private:
     friend class TApplication;
     friend class vcl::FormWidget;
-    // Runs OnCreate once the form and its controls exist.
-    void DoCreate();
+    // Completes the form once its constructor has set it up as designed: scales it to the screen,
+    // links the tab order, then runs OnCreate.
+    void AfterConstruction();
+    void ScaleToScreen();
+    void LinkTabOrder();
+    void ApplyFrame();
     // The window has closed: closing the main form ends the application.
     void Closed();
+
+    TFont font_{*this};
+    int pixelsPerInch_ = 96;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
 };

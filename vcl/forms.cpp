@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +63,21 @@ void TApplication::Initialize()
     qt_ = std::make_unique<QtState>();
     // The library ends the application when its main form closes, whatever other windows are open.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // The program's desktop entry and icon are named after its binary. The icon comes from the
+    // desktop's theme, or from the share/ folder beside bin/ (an installed tree or the build tree).
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QGuiApplication::setDesktopFileName(name);
+    const QString icon = QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../share/icons/hicolor/scalable/apps/") + name + QStringLiteral(".svg");
+    QApplication::setWindowIcon(QIcon::fromTheme(name, QIcon(icon)));
+
+    // Windows font families that forms name, mapped to faces that show the same scripts here: the
+    // proportional Japanese gothic first, then other Japanese faces that may be installed.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                                QStringLiteral("TakaoPGothic")});
 }
 
 String TApplication::Title() const
@@ -76,7 +95,7 @@ void TApplication::AddForm(TForm* form)
     forms_.push_back(form);
     if (!mainForm_)
         mainForm_ = form;
-    form->DoCreate();
+    form->AfterConstruction();
 }
 
 void TApplication::RemoveForm(TForm* form)
@@ -137,6 +156,11 @@ TScreen::~TScreen()
 {
     SetCursor(crDefault);
     Screen = nullptr;
+}
+
+int TScreen::PixelsPerInch() const
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
 }
 
 void TScreen::SetCursor(TCursor cursor)

@@ -42,8 +42,8 @@ public:
     String Title() const;
     void SetTitle(const String& title);
 
-    // Creates a form owned by the application; the first one created becomes the main form. The
-    // reference is set before the form's OnCreate runs.
+    // Creates a form owned by the application; the first one created becomes the main form. The form
+    // is scaled to the screen and the reference set before the form's OnCreate runs.
     template <class T>
     void CreateForm(T*& reference)
     {
@@ -51,6 +51,7 @@ public:
         AddForm(reference);
     }
     TForm* MainForm() const { return mainForm_; }
+    const std::vector<TForm*>& Forms() const { return forms_; }
 
     // Shows the main form and handles events until the application is terminated.
     void Run();
@@ -95,6 +96,9 @@ public:
 
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
+    // The resolution that positions and sizes are measured in: Qt's logical dots per inch, 96 on
+    // Qt 6, where a denser screen has a device pixel ratio instead.
+    int PixelsPerInch() const;
 
 private:
     // Qt keeps a stack of override cursors; the library's cursor is one value, so it is kept here.

@@ -4,6 +4,7 @@
 #include "vcl/forms.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -48,6 +49,8 @@ EditPeer::EditPeer(QWidget* parent) : ControlPeer(new QLineEdit(parent)) {}
 
 ButtonPeer::ButtonPeer(QWidget* parent, TButton& front) : ControlPeer(new QPushButton(parent))
 {
+    // As on the library's home platform, a button with the focus takes Enter itself.
+    Button()->setAutoDefault(true);
     QObject::connect(Button(), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
 }
 
@@ -63,7 +66,11 @@ CheckBoxPeer::CheckBoxPeer(QWidget* parent, TCheckBox& front) : ControlPeer(new 
     });
 }
 
-MemoPeer::MemoPeer(QWidget* parent) : ControlPeer(new QPlainTextEdit(parent)) {}
+MemoPeer::MemoPeer(QWidget* parent) : ControlPeer(new QPlainTextEdit(parent))
+{
+    // Tab moves on to the next control; the library's memo takes no tab characters.
+    Memo()->setTabChangesFocus(true);
+}
 
 // The document holds each line followed by a line break, so its last block is empty once a line
 // has been added; an empty document has no lines.
@@ -96,6 +103,19 @@ void FormWidget::closeEvent(QCloseEvent* event)
 {
     event->accept();
     Dispatch([this] { front_.Closed(); });
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 FormPeer::FormPeer(TForm& front) : ControlPeer(new FormWidget(front)) {}

@@ -101,6 +101,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter that no control took clicks the default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TForm& front_;

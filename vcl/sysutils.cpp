@@ -74,6 +74,15 @@ String IntToStr(int value)
     return String(digits.begin(), digits.end());
 }
 
+int MulDiv(int a, int b, int c)
+{
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t half = (c < 0 ? -c : c) / 2;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + half) / (c < 0 ? -c : c);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;

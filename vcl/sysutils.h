@@ -36,6 +36,9 @@ int StrToInt(const String& text);
 // Signed decimal formatting.
 String IntToStr(int value);
 
+// a * b / c rounded to the nearest integer, halves away from zero, as Windows' MulDiv.
+int MulDiv(int a, int b, int c);
+
 // Wide to narrow and back. A lone surrogate, or a byte that is not part of valid UTF-8, becomes
 // U+FFFD, as the platform's code-page conversion substitutes the replacement character.
 AnsiString WideToAnsi(const String& text);

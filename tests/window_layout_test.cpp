@@ -1,0 +1,114 @@
+// The main window as designed, scaled to the screen it is shown on: geometry, font, frame, colours.
+// ctest runs this program on a 96-dpi, a 120-dpi and a 144-dpi screen.
+#include "tests/support.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+struct Bounds {
+    int left, top, width, height;
+};
+
+struct Layout {
+    int fontHeight;
+    QSize client;
+    std::map<std::string, Bounds> controls;
+};
+
+// Designed at 120 dpi; at 96 and 144 dpi every value is scaled by 12/15 and 18/15, rounded to nearest.
+const std::map<int, Layout> kLayouts = {
+    {120,
+     {15,
+      {610, 234},
+      {{"Label1", {8, 16, 64, 15}},
+       {"Edit1", {80, 16, 161, 23}},
+       {"Button1", {256, 16, 75, 25}},
+       {"Memo1", {8, 56, 593, 129}},
+       {"Button3", {504, 200, 89, 25}},
+       {"Edit3", {344, 16, 257, 23}},
+       {"Button4", {376, 200, 75, 25}},
+       {"CheckBox1", {8, 191, 97, 17}}}}},
+    {96,
+     {12,
+      {488, 187},
+      {{"Label1", {6, 13, 51, 12}},
+       {"Edit1", {64, 13, 129, 18}},
+       {"Button1", {205, 13, 60, 20}},
+       {"Memo1", {6, 45, 474, 103}},
+       {"Button3", {403, 160, 71, 20}},
+       {"Edit3", {275, 13, 206, 18}},
+       {"Button4", {301, 160, 60, 20}},
+       {"CheckBox1", {6, 153, 78, 14}}}}},
+    {144,
+     {18,
+      {732, 281},
+      {{"Label1", {10, 19, 77, 18}},
+       {"Edit1", {96, 19, 193, 28}},
+       {"Button1", {307, 19, 90, 30}},
+       {"Memo1", {10, 67, 712, 155}},
+       {"Button3", {605, 240, 107, 30}},
+       {"Edit3", {413, 19, 308, 28}},
+       {"Button4", {451, 240, 90, 30}},
+       {"CheckBox1", {10, 229, 116, 20}}}}},
+};
+
+using WindowLayoutTest = MainWindowTest;
+
+TEST_F(WindowLayoutTest, GeometryAndFontAreTheDesignScaledToTheScreen)
+{
+    const int ppi = Screen->PixelsPerInch();
+    ASSERT_TRUE(kLayouts.contains(ppi)) << "no layout for " << ppi << " dpi";
+    // The screen is the one this run asked for.
+    const char* asked = std::getenv("KELVARIN_TEST_SCREEN");
+    EXPECT_EQ(qRound(ppi * window_->devicePixelRatioF()), asked ? std::atoi(asked) : 96);
+    const Layout& layout = kLayouts.at(ppi);
+
+    EXPECT_EQ(window_->size(), layout.client);
+    for (const auto& [name, bounds] : layout.controls) {
+        SCOPED_TRACE(name);
+        QWidget* control = Find<QWidget>(name.c_str());
+        EXPECT_EQ(control->geometry(), QRect(bounds.left, bounds.top, bounds.width, bounds.height));
+        EXPECT_EQ(control->font().pixelSize(), layout.fontHeight);
+        EXPECT_EQ(QFontInfo(control->font()).family(), QStringLiteral("IPAPGothic"));
+    }
+
+    // On the screen itself the window measures the designed size times the screen's dots per inch
+    // over 120, whether Qt reaches that by logical dots per inch or by device pixel ratio.
+    const double ratio = window_->devicePixelRatioF();
+    const double physicalScale = ppi * ratio / 120.0;
+    EXPECT_NEAR(window_->width() * ratio, 610 * physicalScale, 1.0);
+    EXPECT_NEAR(window_->height() * ratio, 234 * physicalScale, 1.0);
+}
+
+TEST_F(WindowLayoutTest, FixedDialogFrameWithCloseBoxOnly)
+{
+    EXPECT_EQ(window_->windowTitle(), QString::fromUtf8("Kelvarin  Vesk Ver 1.03    2011.5.29"));
+    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window_->minimumSize(), window_->size());
+    EXPECT_EQ(window_->maximumSize(), window_->size());
+    EXPECT_EQ(window_->pos(), QPoint(228, 159));
+}
+
+TEST_F(WindowLayoutTest, LabelIsYellowOnTheButtonFace)
+{
+    const QImage label = Find<QLabel>("Label1")->grab().toImage();
+    EXPECT_EQ(label.pixelColor(label.width() - 1, label.height() - 1), QColor(Qt::yellow));
+    const QImage window = window_->grab().toImage();
+    const qreal ratio = window.devicePixelRatio();
+    EXPECT_EQ(window.pixelColor(qRound(2 * ratio), qRound((window_->height() - 2) * ratio)),
+              window_->palette().color(QPalette::Button));
+}
+
+} // namespace
