@@ -1,4 +1,5 @@
-# The Debian packages the build and the tests need, by name (sourced by the run and test scripts).
+# The Debian packages the build, the tests and the fuzz runs need, by name (sourced by the scripts).
 # shellcheck shell=bash
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libqt6svg6 fonts-ipafont-gothic)
-test_packages=(googletest libgtest-dev dnsmasq-base iproute2 desktop-file-utils)
+test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils)
+fuzz_packages=(clang libclang-rt-dev)

@@ -45,6 +45,26 @@ std::vector<std::string> ResolverQueries()
     return queries;
 }
 
+namespace {
+
+void ControlResolver(const char* action)
+{
+    const std::string command = std::string(KELVARIN_SOURCE_DIR "/scripts/test-resolver --server ") + action;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+} // namespace
+
+StoppedResolver::StoppedResolver()
+{
+    ControlResolver("stop");
+}
+
+StoppedResolver::~StoppedResolver()
+{
+    ControlResolver("start");
+}
+
 BoxRecorder::BoxRecorder()
 {
     previous_ = Application->SetMessageBoxSeam([this](const TMessageBoxRequest& request) {

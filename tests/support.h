@@ -29,6 +29,15 @@ bool RunningUnderCi();
 // The queries the test resolver has logged so far (empty without it).
 std::vector<std::string> ResolverQueries();
 
+// Stops the test resolver's server for as long as it lives, then starts it again.
+class StoppedResolver {
+public:
+    StoppedResolver();
+    ~StoppedResolver();
+    StoppedResolver(const StoppedResolver&) = delete;
+    StoppedResolver& operator=(const StoppedResolver&) = delete;
+};
+
 // Records every modal box instead of showing it, for as long as it lives.
 class BoxRecorder {
 public:

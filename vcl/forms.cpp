@@ -70,7 +70,7 @@ void TApplication::Initialize()
     QGuiApplication::setDesktopFileName(name);
     const QString icon = QCoreApplication::applicationDirPath() +
                          QStringLiteral("/../share/icons/hicolor/scalable/apps/") + name + QStringLiteral(".svg");
-    QApplication::setWindowIcon(QIcon::fromTheme(name, QIcon(icon)));
+    QApplication::setWindowIcon(QIcon::fromTheme(name, QFileInfo::exists(icon) ? QIcon(icon) : QIcon()));
 
     // Windows font families that forms name, mapped to faces that show the same scripts here: the
     // proportional Japanese gothic first, then other Japanese faces that may be installed.
