@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <memory>
+#include <string_view>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,39 +20,53 @@ hostent* LastHostEntry = nullptr;
 
 namespace {
 
-// Stores the value of the piece gathered so far at position `index`.
-void StorePiece(std::size_t index)
+// The input field's wide text, kept between parses so that its storage is reused.
+String InputText;
+
+// Stores the value of a piece at position `index`. On failure the state is what the byte-by-byte
+// walk leaves: the piece gathered so far, and the byte that ended it.
+void StorePiece(std::size_t index, std::string_view piece, char ending)
 {
-    if (index == AddressOctets.size())
-        throw EConvertError(u"'" + AnsiToWide(WorkText) + u"' has more than ten pieces");
-    // The low eight bits, as two's complement gives them: -1 is 255, 300 is 44.
-    AddressOctets[index] = static_cast<std::uint8_t>(StrToInt(AnsiToWide(PieceText)));
+    try {
+        if (index == AddressOctets.size())
+            throw EConvertError(u"'" + AnsiToWide(WorkText) + u"' has more than ten pieces");
+        // The low eight bits, as two's complement gives them: -1 is 255, 300 is 44.
+        AddressOctets[index] = static_cast<std::uint8_t>(StrToInt(piece));
+    } catch (const EConvertError&) {
+        PieceText.assign(piece);
+        CurrentChar.assign(1, ending);
+        throw;
+    }
 }
 
 } // namespace
 
 void ParseAddressText()
 {
-    WorkText = WideToAnsi(Form1->Edit1->Text());
+    Form1->Edit1->GetTextBuf(InputText);
+    WideToAnsi(InputText, WorkText);
     // Positions this parse does not reach read 0, so that "10.1.2" never borrows an octet from the
     // text parsed before it.
     AddressOctets.fill(0);
-    PieceText.clear();
-    std::size_t piece = 0;
-    // Byte by byte: only the byte 0x2E separates pieces, and in UTF-8 it is never part of a
-    // multi-byte character, so a full-width stop or digit stays inside its piece and fails there.
-    for (const char byte : WorkText) {
-        CurrentChar.assign(1, byte);
-        if (CurrentChar == ".") {
-            StorePiece(piece);
-            PieceText.clear();
-            ++piece;
-        } else {
-            PieceText += CurrentChar;
-        }
+    // Only the byte 0x2E separates pieces, and in UTF-8 it is never part of a multi-byte character,
+    // so a full-width stop or digit stays inside its piece and fails there.
+    const std::string_view text = WorkText;
+    const char last = text.empty() ? '\0' : text.back();
+    std::size_t start = 0;
+    for (std::size_t piece = 0;; ++piece) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '.')
+            ++end;
+        const bool final = end == text.size();
+        StorePiece(piece, text.substr(start, end - start), final ? last : '.');
+        if (final)
+            break;
+        start = end + 1;
     }
-    StorePiece(piece);
     AddressOctets[4] = 0;
+    PieceText.assign(text.substr(start));
+    if (!text.empty())
+        CurrentChar.assign(1, last);
 }
 
 void ReverseLookup()

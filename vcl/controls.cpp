@@ -90,6 +90,12 @@ void TControl::SetAccessibleName(const String& name)
     peer_->Widget()->setAccessibleName(vcl::ToQString(name));
 }
 
+void TControl::GetTextBuf(String& buffer) const
+{
+    const QString text = peer_->Text();
+    buffer.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
 String TControl::GetText() const
 {
     return vcl::FromQString(peer_->Text());

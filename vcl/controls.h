@@ -70,6 +70,9 @@ public:
     // The control's place in the tab order of its form; -1 for a control that takes no focus.
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int order) { tabOrder_ = order; }
+    // Copies the control's text or caption into `buffer`, reusing its storage (for code that reads
+    // a control often and would otherwise allocate a string each time).
+    void GetTextBuf(String& buffer) const;
     // What assistive technology calls the control where its caption does not name it.
     String AccessibleName() const;
     void SetAccessibleName(const String& name);
