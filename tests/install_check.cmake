@@ -8,7 +8,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/kelvarin share/applications/kelvarin.desktop share/icons/hicolor/scalable/apps/kelvarin.svg)
+foreach(file bin/kelvarin share/applications/kelvarin.desktop share/icons/hicolor/scalable/apps/kelvarin.svg
+             share/icons/hicolor/48x48/apps/kelvarin.png share/icons/hicolor/256x256/apps/kelvarin.png)
     if(NOT EXISTS ${STAGE}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()

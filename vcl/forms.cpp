@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -64,13 +66,23 @@ void TApplication::Initialize()
     // The library ends the application when its main form closes, whatever other windows are open.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    // The program's desktop entry and icon are named after its binary. The icon comes from the
-    // desktop's theme, or from the share/ folder beside bin/ (an installed tree or the build tree).
+    // The program's desktop entry and icon are named after its binary. The icon is the program's
+    // own, from the share/ folder beside bin/ (an installed tree or the build tree). Only its small
+    // PNG sizes are loaded, as PNG by name: a window icon is shown small, and letting Qt guess the
+    // format would load every image plugin, the SVG renderer among them, at each start.
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QGuiApplication::setDesktopFileName(name);
-    const QString icon = QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/../share/icons/hicolor/scalable/apps/") + name + QStringLiteral(".svg");
-    QApplication::setWindowIcon(QIcon::fromTheme(name, QFileInfo::exists(icon) ? QIcon(icon) : QIcon()));
+    const QString icons = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor/%1x%1/apps/") +
+                          name + QStringLiteral(".png");
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        QImageReader reader(icons.arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QApplication::setWindowIcon(icon);
 
     // Windows font families that forms name, mapped to faces that show the same scripts here: the
     // proportional Japanese gothic first, then other Japanese faces that may be installed.

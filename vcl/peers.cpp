@@ -70,6 +70,9 @@ MemoPeer::MemoPeer(QWidget* parent) : ControlPeer(new QPlainTextEdit(parent))
 {
     // Tab moves on to the next control; the library's memo takes no tab characters.
     Memo()->setTabChangesFocus(true);
+    // The memo has no undo: without this, Qt would keep every line added since the last clear a
+    // second time, as an undo step.
+    Memo()->document()->setUndoRedoEnabled(false);
 }
 
 // The document holds each line followed by a line break, so its last block is empty once a line
