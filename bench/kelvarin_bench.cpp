@@ -32,6 +32,19 @@ BENCHMARK_CAPTURE(Parse, hex, u"0xC0.$A8.x01.0X68");
 BENCHMARK_CAPTURE(Parse, five_pieces, u"192.168.1.104.5");
 BENCHMARK_CAPTURE(Parse, failing, u"192.168.1.x");
 
+// The part of the parse that is reading the input field through Qt.
+void ReadInputField(benchmark::State& state)
+{
+    Form1->Edit1->SetText(u"192.168.1.104");
+    String text;
+    for (auto _ : state) {
+        Form1->Edit1->GetTextBuf(text);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ReadInputField);
+
 void IntegerConversion(benchmark::State& state)
 {
     const String piece = u"104";

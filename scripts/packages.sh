@@ -3,3 +3,4 @@
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libqt6svg6 fonts-ipafont-gothic)
 test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils)
 fuzz_packages=(clang libclang-rt-dev)
+bench_packages=(libbenchmark-dev hyperfine time xvfb)
