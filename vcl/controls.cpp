@@ -80,11 +80,6 @@ void TControl::SetColor(TColor color)
     widget->setAutoFillBackground(true);
 }
 
-String TControl::AccessibleName() const
-{
-    return vcl::FromQString(peer_->Widget()->accessibleName());
-}
-
 void TControl::SetAccessibleName(const String& name)
 {
     peer_->Widget()->setAccessibleName(vcl::ToQString(name));
@@ -130,12 +125,10 @@ void TLabel::SetFocusControl(TControl* control)
 
 TEdit::TEdit(TForm* owner) : TControl(owner, std::make_unique<vcl::EditPeer>(ClientArea(owner))) {}
 
-bool TEdit::ReadOnly() const { return PeerOf<vcl::EditPeer>(*this).Edit()->isReadOnly(); }
 void TEdit::SetReadOnly(bool readOnly) { PeerOf<vcl::EditPeer>(*this).Edit()->setReadOnly(readOnly); }
 
 TButton::TButton(TForm* owner) : TControl(owner, std::make_unique<vcl::ButtonPeer>(ClientArea(owner), *this)) {}
 
-bool TButton::Default() const { return PeerOf<vcl::ButtonPeer>(*this).Button()->isDefault(); }
 void TButton::SetDefault(bool isDefault) { PeerOf<vcl::ButtonPeer>(*this).Button()->setDefault(isDefault); }
 
 void TButton::Click()
@@ -153,8 +146,6 @@ bool TCheckBox::Checked() const { return PeerOf<vcl::CheckBoxPeer>(*this).CheckB
 void TCheckBox::SetChecked(bool checked) { PeerOf<vcl::CheckBoxPeer>(*this).CheckBox()->setChecked(checked); }
 
 TMemo::TMemo(TForm* owner) : TControl(owner, std::make_unique<vcl::MemoPeer>(ClientArea(owner))) {}
-
-bool TMemo::ReadOnly() const { return PeerOf<vcl::MemoPeer>(*this).Memo()->isReadOnly(); }
 
 void TMemo::SetReadOnly(bool readOnly)
 {
@@ -183,8 +174,6 @@ String TStrings::Strings(int index) const
 
 void TStrings::Add(const String& line) { PeerOf<vcl::MemoPeer>(memo_).AddLine(vcl::ToQString(line)); }
 void TStrings::Clear() { PeerOf<vcl::MemoPeer>(memo_).Memo()->clear(); }
-
-String TFont::Name() const { return vcl::FromQString(form_.Peer().Widget()->font().family()); }
 
 void TFont::SetName(const String& name)
 {
@@ -255,7 +244,6 @@ void TForm::ApplyFrame()
     }
 }
 void TForm::Show() { Peer().Widget()->show(); }
-bool TForm::Visible() const { return Peer().Widget()->isVisible(); }
 void TForm::Close() { Peer().Widget()->close(); }
 
 void TForm::AfterConstruction()

@@ -74,7 +74,6 @@ public:
     // a control often and would otherwise allocate a string each time).
     void GetTextBuf(String& buffer) const;
     // What assistive technology calls the control where its caption does not name it.
-    String AccessibleName() const;
     void SetAccessibleName(const String& name);
 
     vcl::ControlPeer& Peer() const { return *peer_; }
@@ -94,7 +93,6 @@ private:
 class TLabel : public TControl {
 public:
     explicit TLabel(TForm* owner);
-    String Caption() const { return GetText(); }
     void SetCaption(const String& caption) { SetText(caption); }
     // The control the label names; assistive technology reads the caption as that control's name.
     void SetFocusControl(TControl* control);
@@ -105,17 +103,14 @@ public:
     explicit TEdit(TForm* owner);
     String Text() const { return GetText(); }
     void SetText(const String& text) { TControl::SetText(text); }
-    bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
 };
 
 class TButton : public TControl {
 public:
     explicit TButton(TForm* owner);
-    String Caption() const { return GetText(); }
     void SetCaption(const String& caption) { SetText(caption); }
     // The default button is clicked by Enter wherever the focus is, unless on another button.
-    bool Default() const;
     void SetDefault(bool isDefault);
     // Runs OnClick as a click of the user does.
     void Click();
@@ -126,7 +121,6 @@ public:
 class TCheckBox : public TControl {
 public:
     explicit TCheckBox(TForm* owner);
-    String Caption() const { return GetText(); }
     void SetCaption(const String& caption) { SetText(caption); }
     bool Checked() const;
     // Raises OnClick when the state changes, as a click of the user does.
@@ -156,7 +150,6 @@ class TMemo : public TControl {
 public:
     explicit TMemo(TForm* owner);
     TStrings* Lines() { return &lines_; }
-    bool ReadOnly() const;
     // Read-only text can still be selected and copied, with the mouse or the keyboard.
     void SetReadOnly(bool readOnly);
     void SetScrollBars(TScrollStyle style);
@@ -170,7 +163,6 @@ private:
 class TFont {
 public:
     explicit TFont(TForm& form) : form_(form) {}
-    String Name() const;
     void SetName(const String& name);
     int Height() const;
     void SetHeight(int height);
@@ -190,7 +182,6 @@ public:
     TForm();
     ~TForm() override;
 
-    String Caption() const { return GetText(); }
     void SetCaption(const String& caption) { SetText(caption); }
     int ClientWidth() const;
     int ClientHeight() const;
@@ -203,10 +194,8 @@ public:
     // The resolution the form was designed at. When the form is created on a screen of another
     // resolution, its font height is scaled by the ratio of the two, and every position and size,
     // the client area included, by the ratio of the new font height to the designed one.
-    int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
     void Show();
-    bool Visible() const;
     // Closes the window; closing the application's main form ends the application.
     void Close();
 

@@ -57,7 +57,6 @@ public:
     void Run();
     // Ends Run once control returns to the event loop.
     void Terminate();
-    bool Terminated() const { return terminated_; }
     // Handles every pending event, user input included, and returns when none is left.
     void ProcessMessages();
 
