@@ -34,15 +34,6 @@ String ResolverAnswer(const AnsiString& name)
     return u"ip address : " + AnsiToWide(text);
 }
 
-String FixtureName(std::size_t length)
-{
-    const String suffix = u".kelvarin.test";
-    String body;
-    for (std::size_t i = 0; i < length - suffix.size(); ++i)
-        body += (i + 1) % 63 == 0 ? u'.' : u'a';
-    return body + suffix;
-}
-
 class HostileTest : public MainWindowTest {
 protected:
     void Convert(const String& input, bool hostMode)

@@ -198,16 +198,6 @@ TEST_F(LookupTest, ForwardFailureLogsTheResolverCode)
     EXPECT_TRUE(boxes_->boxes.empty());
 }
 
-// A fixture name of the given length in bytes: labels of "a" under kelvarin.test.
-String FixtureName(std::size_t length)
-{
-    const String suffix = u".kelvarin.test";
-    String body;
-    for (std::size_t i = 0; i < length - suffix.size(); ++i)
-        body += (i + 1) % 63 == 0 ? u'.' : u'a';
-    return body + suffix;
-}
-
 TEST_F(LookupTest, ForwardPassesLongNamesWhole)
 {
     REQUIRE_TEST_RESOLVER();

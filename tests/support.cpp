@@ -30,6 +30,15 @@ bool RunningUnderCi()
     return ci && std::string(ci) == "true";
 }
 
+String FixtureName(std::size_t length)
+{
+    const String suffix = u".kelvarin.test";
+    String body;
+    for (std::size_t i = 0; i < length - suffix.size(); ++i)
+        body += (i + 1) % 63 == 0 ? u'.' : u'a';
+    return body + suffix;
+}
+
 std::vector<std::string> ResolverQueries()
 {
     std::vector<std::string> queries;

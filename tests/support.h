@@ -26,6 +26,9 @@ bool RunningUnderCi();
         }                                                                                          \
     } while (0)
 
+// A name that the test resolver serves, of the given length in bytes: labels of "a" under kelvarin.test.
+String FixtureName(std::size_t length);
+
 // The queries the test resolver has logged so far (empty without it).
 std::vector<std::string> ResolverQueries();
 
