@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -76,6 +75,8 @@ void TApplication::Initialize()
                           name + QStringLiteral(".png");
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
+        if (!QFileInfo::exists(icons.arg(size)))
+            continue;
         QImageReader reader(icons.arg(size), "png");
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
