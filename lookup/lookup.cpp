@@ -23,20 +23,24 @@ namespace {
 // The input field's wide text, kept between parses so that its storage is reused.
 String InputText;
 
-// Stores the value of a piece at position `index`. On failure the state is what the byte-by-byte
-// walk leaves: the piece gathered so far, and the byte that ended it.
-void StorePiece(std::size_t index, std::string_view piece, char ending)
+// Stores the value of a piece at position `index`.
+void StorePiece(std::size_t index, std::string_view piece)
 {
-    try {
-        if (index == AddressOctets.size())
-            throw EConvertError(u"'" + AnsiToWide(WorkText) + u"' has more than ten pieces");
-        // The low eight bits, as two's complement gives them: -1 is 255, 300 is 44.
-        AddressOctets[index] = static_cast<std::uint8_t>(StrToInt(piece));
-    } catch (const EConvertError&) {
-        PieceText.assign(piece);
-        CurrentChar.assign(1, ending);
-        throw;
-    }
+    if (index == AddressOctets.size())
+        throw EConvertError(u"'" + AnsiToWide(WorkText) + u"' has more than ten pieces");
+    // The low eight bits, as two's complement gives them: -1 is 255, 300 is 44.
+    AddressOctets[index] = static_cast<std::uint8_t>(StrToInt(piece));
+}
+
+// Leaves the state a byte-by-byte walk leaves when it stops at `end`: the piece gathered since
+// `start`, and the byte last examined (the dot at `end`, or the text's last byte).
+void LeaveWalkState(std::string_view text, std::size_t start, std::size_t end)
+{
+    PieceText.assign(text.substr(start, end - start));
+    if (end < text.size())
+        CurrentChar.assign(1, text[end]);
+    else if (!text.empty())
+        CurrentChar.assign(1, text.back());
 }
 
 } // namespace
@@ -51,22 +55,24 @@ void ParseAddressText()
     // Only the byte 0x2E separates pieces, and in UTF-8 it is never part of a multi-byte character,
     // so a full-width stop or digit stays inside its piece and fails there.
     const std::string_view text = WorkText;
-    const char last = text.empty() ? '\0' : text.back();
     std::size_t start = 0;
-    for (std::size_t piece = 0;; ++piece) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '.')
-            ++end;
-        const bool final = end == text.size();
-        StorePiece(piece, text.substr(start, end - start), final ? last : '.');
-        if (final)
-            break;
-        start = end + 1;
+    std::size_t end = 0;
+    try {
+        for (std::size_t piece = 0;; ++piece) {
+            end = start;
+            while (end < text.size() && text[end] != '.')
+                ++end;
+            StorePiece(piece, text.substr(start, end - start));
+            if (end == text.size())
+                break;
+            start = end + 1;
+        }
+    } catch (const EConvertError&) {
+        LeaveWalkState(text, start, end);
+        throw;
     }
     AddressOctets[4] = 0;
-    PieceText.assign(text.substr(start));
-    if (!text.empty())
-        CurrentChar.assign(1, last);
+    LeaveWalkState(text, start, end);
 }
 
 void ReverseLookup()

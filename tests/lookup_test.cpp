@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -74,6 +75,26 @@ TEST_F(ParseTest, KeepsFifthAndLaterValuesAfterTheAddress)
     EXPECT_EQ(AddressOctets[5], 6);
     EXPECT_EQ(AddressOctets[9], 10);
     EXPECT_EQ(PieceText, "266");
+}
+
+TEST_F(ParseTest, FailureLeavesThePieceAndTheByteThatEndedIt)
+{
+    const std::tuple<const char16_t*, const char*, const char*> cases[] = {
+        {u"1.2.x.4", "x", "."},  // ended by a dot
+        {u"1.2.3.4 ", "4 ", " "}, // ended by the end of the text
+        {u"1.1.1.1.1.1.1.1.1.1.1", "1", "1"},
+    };
+    for (const auto& [text, piece, last] : cases) {
+        Form1->Edit1->SetText(text);
+        EXPECT_THROW(ParseAddressText(), EConvertError);
+        EXPECT_EQ(PieceText, piece) << Q(text).toStdString();
+        EXPECT_EQ(CurrentChar, last) << Q(text).toStdString();
+    }
+    CurrentChar = "#";
+    Form1->Edit1->SetText(u"");
+    EXPECT_THROW(ParseAddressText(), EConvertError);
+    EXPECT_EQ(PieceText, "");
+    EXPECT_EQ(CurrentChar, "#") << "no byte was examined";
 }
 
 TEST_F(ParseTest, ShortTextNeverBorrowsOctetsFromTheTextBefore)

@@ -49,14 +49,14 @@ String TControl::Name() const
 void TControl::SetName(const String& name)
 {
     // Forms are named among the application's forms, controls among their owner's controls.
-    std::vector<TComponent*> siblings = Owner() ? Owner()->Components() : std::vector<TComponent*>{};
-    if (!Owner() && Application)
-        siblings.assign(Application->Forms().begin(), Application->Forms().end());
-    for (TComponent* sibling : siblings) {
-        const auto* control = dynamic_cast<const TControl*>(sibling);
-        if (control && control != this && !name.empty() && control->Name() == name)
-            throw EComponentError(u"A component named " + name + u" already exists");
-    }
+    const auto taken = [&](const auto& siblings) {
+        return std::any_of(siblings.begin(), siblings.end(), [&](TComponent* sibling) {
+            const auto* control = dynamic_cast<const TControl*>(sibling);
+            return control && control != this && control->Name() == name;
+        });
+    };
+    if (!name.empty() && (Owner() ? taken(Owner()->Components()) : Application && taken(Application->Forms())))
+        throw EComponentError(u"A component named " + name + u" already exists");
     peer_->Widget()->setObjectName(vcl::ToQString(name));
 }
 
@@ -93,7 +93,9 @@ void TControl::GetTextBuf(String& buffer) const
 
 String TControl::GetText() const
 {
-    return vcl::FromQString(peer_->Text());
+    String text;
+    GetTextBuf(text);
+    return text;
 }
 
 void TControl::SetText(const String& text)

@@ -75,13 +75,11 @@ MemoPeer::MemoPeer(QWidget* parent) : ControlPeer(new QPlainTextEdit(parent))
     Memo()->document()->setUndoRedoEnabled(false);
 }
 
-// The document holds each line followed by a line break, so its last block is empty once a line
-// has been added; an empty document has no lines.
+// Lines are only ever added whole, each followed by a line break, so the document always ends with
+// an empty block: an empty document is that block alone.
 int MemoPeer::LineCount() const
 {
-    const QTextDocument* document = Memo()->document();
-    const int blocks = document->blockCount();
-    return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    return Memo()->document()->blockCount() - 1;
 }
 
 QString MemoPeer::Line(int index) const
@@ -91,12 +89,9 @@ QString MemoPeer::Line(int index) const
 
 void MemoPeer::AddLine(const QString& line)
 {
-    QTextDocument* document = Memo()->document();
     // A cursor of its own: adding a line leaves the user's selection alone.
-    QTextCursor cursor(document);
+    QTextCursor cursor(Memo()->document());
     cursor.movePosition(QTextCursor::End);
-    if (!document->lastBlock().text().isEmpty())
-        cursor.insertText(QStringLiteral("\n"));
     cursor.insertText(line + u'\n');
     QScrollBar* bar = Memo()->verticalScrollBar();
     bar->setValue(bar->maximum());
