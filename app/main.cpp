@@ -1,20 +1,11 @@
-// The program's entry: starts the application, creates the main window and runs until it closes.
-#include "ui/main_window.h"
+// The process entry: the class library's application and screen objects live for the whole run, so
+// that the windows and Qt are released when the program's entry returns, before static destruction.
+#include "app/program.h"
+#include "vcl/forms.h"
 
-#include <exception>
-
-int ProgramMain()
+int main()
 {
-    try {
-        Application->Initialize();
-        Application->SetTitle(u"Kelvarin");
-        Application->CreateForm(Form1);
-        Application->Run();
-    } catch (const Exception& exception) {
-        Application->ShowException(exception);
-    } catch (const std::exception& exception) {
-        // Running out of memory and its kin arrive as the standard library's exceptions.
-        Application->ShowException(Exception(AnsiToWide(exception.what())));
-    }
-    return 0;
+    TApplication application;
+    TScreen screen;
+    return ProgramMain();
 }

@@ -38,7 +38,7 @@ void ReadInputField(benchmark::State& state)
     Form1->Edit1->SetText(u"192.168.1.104");
     String text;
     for (auto _ : state) {
-        Form1->Edit1->GetTextBuf(text);
+        text = Form1->Edit1->Text();
         benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations());

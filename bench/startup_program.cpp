@@ -1,5 +1,6 @@
 // The program's own start-up for timing: the program's entry, libraries and window, ended as soon as
-// the window is shown and the event loop is idle. The program itself reads no switch for this.
+// the window is shown and the event loop is idle (built with the program's own main). The program
+// itself reads no switch for this.
 #include "bench/quit_when_shown.h"
 #include "vcl/forms.h"
 
@@ -14,10 +15,3 @@ void WatchStartUp()
 
 // Runs inside the application's start-up, once Qt's application object exists.
 Q_COREAPP_STARTUP_FUNCTION(WatchStartUp)
-
-int main()
-{
-    TApplication application;
-    TScreen screen;
-    return ProgramMain();
-}

@@ -47,7 +47,7 @@ void LeaveWalkState(std::string_view text, std::size_t start, std::size_t end)
 
 void ParseAddressText()
 {
-    Form1->Edit1->GetTextBuf(InputText);
+    InputText = Form1->Edit1->Text();
     WideToAnsi(InputText, WorkText);
     // Positions this parse does not reach read 0, so that "10.1.2" never borrows an octet from the
     // text parsed before it.

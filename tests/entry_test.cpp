@@ -1,4 +1,5 @@
 // The program's entry, run whole in a child process: how the program ends.
+#include "app/program.h"
 #include "tests/support.h"
 
 #include <QPushButton>

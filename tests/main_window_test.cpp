@@ -219,4 +219,61 @@ TEST_F(MainWindowControlsTest, EnterInTheInputConverts)
     EXPECT_EQ(boxes_->boxes.size(), 1u);
 }
 
+TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
+{
+    QApplication::setActiveWindow(window_);
+    auto* input = Find<QLineEdit>("Edit1");
+    auto* convert = Find<QPushButton>("Button1");
+    auto* clear = Find<QPushButton>("Button4");
+    input->setText(QStringLiteral("abc")); // converting it gives the no-data warning, without a lookup
+    std::size_t conversions = 0;
+    const auto enterInTheInput = [&](const char* after) {
+        SCOPED_TRACE(after);
+        input->setFocus();
+        EXPECT_TRUE(convert->isDefault()) << "the default button shows its frame again";
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_EQ(boxes_->boxes.size(), ++conversions);
+    };
+
+    Click("Button1");
+    EXPECT_EQ(boxes_->boxes.size(), ++conversions);
+    enterInTheInput("a click on the convert button");
+
+    QTest::keyClick(input, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), convert);
+    QTest::keyClick(convert, Qt::Key_Backtab);
+    enterInTheInput("Tab onto the convert button and back");
+
+    clear->setFocus();
+    EXPECT_TRUE(clear->isDefault()) << "a focused button shows itself as the one Enter clicks";
+    EXPECT_FALSE(convert->isDefault());
+    enterInTheInput("the focus on another button");
+
+    // Enter on the check box is the default button's too; the log takes Enter itself.
+    QTest::keyClick(Find<QCheckBox>("CheckBox1"), Qt::Key_Return);
+    EXPECT_EQ(boxes_->boxes.size(), ++conversions);
+    Find<QPlainTextEdit>("Memo1")->setFocus();
+    QTest::keyClick(Find<QPlainTextEdit>("Memo1"), Qt::Key_Return);
+    EXPECT_EQ(boxes_->boxes.size(), conversions);
+
+    // A real warning box, closed by Return as a user closes it.
+    const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
+    int closed = 0;
+    const auto closeBoxWithReturn = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QTest::keyClick(box, Qt::Key_Return);
+                ++closed;
+            }
+        });
+    };
+    closeBoxWithReturn();
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(closed, 1);
+    closeBoxWithReturn();
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(closed, 2) << "Enter after a warning box closed";
+    Application->SetMessageBoxSeam(seam);
+}
+
 } // namespace

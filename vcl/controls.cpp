@@ -1,11 +1,8 @@
-// The form and control classes of the class library: the fronts over the Qt peers.
+// The form and control classes of the class library: their behaviour, realised through the peers.
 #include "vcl/controls.h"
 
 #include "vcl/forms.h"
 #include "vcl/peers.h"
-
-#include <QFont>
-#include <QPalette>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,11 +36,13 @@ TControl::~TControl()
 {
     // The owned controls' widgets are children of this control's widget: destroy them while it lives.
     DestroyComponents();
+    if (TForm* form = ParentForm(); form && form->ActiveControl() == this)
+        form->activeControl_ = nullptr;
 }
 
 String TControl::Name() const
 {
-    return vcl::FromQString(peer_->Widget()->objectName());
+    return peer_->Name();
 }
 
 void TControl::SetName(const String& name)
@@ -57,58 +56,59 @@ void TControl::SetName(const String& name)
     };
     if (!name.empty() && (Owner() ? taken(Owner()->Components()) : Application && taken(Application->Forms())))
         throw EComponentError(u"A component named " + name + u" already exists");
-    peer_->Widget()->setObjectName(vcl::ToQString(name));
+    peer_->SetName(name);
 }
 
-int TControl::Left() const { return peer_->Widget()->x(); }
-int TControl::Top() const { return peer_->Widget()->y(); }
-int TControl::Width() const { return peer_->Widget()->width(); }
-int TControl::Height() const { return peer_->Widget()->height(); }
+TRect TControl::Bounds() const
+{
+    return peer_->Bounds();
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    peer_->Widget()->setGeometry(left, top, width, height);
+    peer_->SetBounds({left, top, width, height});
 }
 
 void TControl::SetColor(TColor color)
 {
-    QWidget* widget = peer_->Widget();
-    QPalette palette = widget->palette();
-    const QColor background = color == TColor::clYellow ? QColor(Qt::yellow) : palette.color(QPalette::Button);
-    palette.setColor(widget->backgroundRole(), background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    peer_->SetBackground(color);
 }
 
 void TControl::SetAccessibleName(const String& name)
 {
-    peer_->Widget()->setAccessibleName(vcl::ToQString(name));
+    peer_->SetAccessibleName(name);
 }
 
-void TControl::GetTextBuf(String& buffer) const
+TForm* TControl::ParentForm() const
 {
-    const QString text = peer_->Text();
-    buffer.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    return dynamic_cast<TForm*>(Owner());
 }
 
 String TControl::GetText() const
 {
-    String text;
-    GetTextBuf(text);
-    return text;
+    return peer_->Text();
 }
 
 void TControl::SetText(const String& text)
 {
-    peer_->SetText(vcl::ToQString(text));
+    peer_->SetText(text);
+}
+
+void TControl::FocusReceived()
+{
+    if (TForm* form = ParentForm())
+        form->ControlFocused(*this);
+}
+
+bool TControl::ReturnPressed()
+{
+    // A control that does not take Enter itself hands it to its form, as a dialog key.
+    if (TForm* form = ParentForm())
+        form->DialogReturn();
+    return true;
 }
 
 namespace {
-
-QWidget* ClientArea(TForm* form)
-{
-    return form->Peer().Widget();
-}
 
 template <class Peer>
 Peer& PeerOf(const TControl& control)
@@ -118,20 +118,28 @@ Peer& PeerOf(const TControl& control)
 
 } // namespace
 
-TLabel::TLabel(TForm* owner) : TControl(owner, std::make_unique<vcl::LabelPeer>(ClientArea(owner))) {}
+TLabel::TLabel(TForm* owner) : TControl(owner, std::make_unique<vcl::LabelPeer>(*this, owner->Peer())) {}
 
 void TLabel::SetFocusControl(TControl* control)
 {
-    PeerOf<vcl::LabelPeer>(*this).Label()->setBuddy(control ? control->Peer().Widget() : nullptr);
+    PeerOf<vcl::LabelPeer>(*this).SetBuddy(control ? &control->Peer() : nullptr);
 }
 
-TEdit::TEdit(TForm* owner) : TControl(owner, std::make_unique<vcl::EditPeer>(ClientArea(owner))) {}
+TEdit::TEdit(TForm* owner) : TControl(owner, std::make_unique<vcl::EditPeer>(*this, owner->Peer())) {}
 
-void TEdit::SetReadOnly(bool readOnly) { PeerOf<vcl::EditPeer>(*this).Edit()->setReadOnly(readOnly); }
+void TEdit::SetReadOnly(bool readOnly)
+{
+    PeerOf<vcl::EditPeer>(*this).SetReadOnly(readOnly);
+}
 
-TButton::TButton(TForm* owner) : TControl(owner, std::make_unique<vcl::ButtonPeer>(ClientArea(owner), *this)) {}
+TButton::TButton(TForm* owner) : TControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
 
-void TButton::SetDefault(bool isDefault) { PeerOf<vcl::ButtonPeer>(*this).Button()->setDefault(isDefault); }
+void TButton::SetDefault(bool isDefault)
+{
+    default_ = isDefault;
+    if (TForm* form = ParentForm())
+        form->UpdateDefaultButton();
+}
 
 void TButton::Click()
 {
@@ -139,58 +147,96 @@ void TButton::Click()
         OnClick(this);
 }
 
-TCheckBox::TCheckBox(TForm* owner)
-    : TControl(owner, std::make_unique<vcl::CheckBoxPeer>(ClientArea(owner), *this))
+bool TButton::ReturnPressed()
 {
+    // A button with the focus takes Enter itself.
+    Click();
+    return true;
 }
 
-bool TCheckBox::Checked() const { return PeerOf<vcl::CheckBoxPeer>(*this).CheckBox()->isChecked(); }
-void TCheckBox::SetChecked(bool checked) { PeerOf<vcl::CheckBoxPeer>(*this).CheckBox()->setChecked(checked); }
+TCheckBox::TCheckBox(TForm* owner) : TControl(owner, std::make_unique<vcl::CheckBoxPeer>(*this, owner->Peer())) {}
 
-TMemo::TMemo(TForm* owner) : TControl(owner, std::make_unique<vcl::MemoPeer>(ClientArea(owner))) {}
+bool TCheckBox::Checked() const
+{
+    return PeerOf<vcl::CheckBoxPeer>(*this).Checked();
+}
+
+void TCheckBox::SetChecked(bool checked)
+{
+    // The peer reports the change, if any, through StateChanged.
+    PeerOf<vcl::CheckBoxPeer>(*this).SetChecked(checked);
+}
+
+void TCheckBox::StateChanged()
+{
+    // The library raises a check box's OnClick on every change of state, whether the user clicked
+    // it, pressed the space bar or the program set it.
+    if (OnClick)
+        OnClick(this);
+}
+
+TMemo::TMemo(TForm* owner) : TControl(owner, std::make_unique<vcl::MemoPeer>(*this, owner->Peer()))
+{
+    vcl::MemoPeer& peer = PeerOf<vcl::MemoPeer>(*this);
+    // Tab moves on to the next control: the library's memo takes no tab characters.
+    peer.SetTabChangesFocus(true);
+    // The memo has no undo: Qt would otherwise keep every line added since the last clear a
+    // second time, as an undo step.
+    peer.DisableUndo();
+}
 
 void TMemo::SetReadOnly(bool readOnly)
 {
-    QPlainTextEdit* memo = PeerOf<vcl::MemoPeer>(*this).Memo();
-    memo->setReadOnly(readOnly);
-    // Qt lets read-only text be selected with the mouse only; the library's memo also takes the
-    // keyboard (select all, copy).
-    if (readOnly)
-        memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    vcl::MemoPeer& peer = PeerOf<vcl::MemoPeer>(*this);
+    peer.SetReadOnly(readOnly);
+    peer.SetKeyboardSelectable(true);
 }
 
 void TMemo::SetScrollBars(TScrollStyle style)
 {
-    PeerOf<vcl::MemoPeer>(*this).Memo()->setVerticalScrollBarPolicy(
-        style == TScrollStyle::ssVertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    PeerOf<vcl::MemoPeer>(*this).SetVerticalScrollBar(style == TScrollStyle::ssVertical);
 }
 
-int TStrings::Count() const { return PeerOf<vcl::MemoPeer>(memo_).LineCount(); }
+// Lines are only ever added whole, each followed by a line break, so the text always ends with an
+// empty paragraph: an empty memo is that paragraph alone.
+int TStrings::Count() const
+{
+    return PeerOf<vcl::MemoPeer>(memo_).ParagraphCount() - 1;
+}
 
 String TStrings::Strings(int index) const
 {
     if (index < 0 || index >= Count())
         throw Exception(u"List index out of bounds (" + IntToStr(index) + u")");
-    return vcl::FromQString(PeerOf<vcl::MemoPeer>(memo_).Line(index));
+    return PeerOf<vcl::MemoPeer>(memo_).Paragraph(index);
 }
 
-void TStrings::Add(const String& line) { PeerOf<vcl::MemoPeer>(memo_).AddLine(vcl::ToQString(line)); }
-void TStrings::Clear() { PeerOf<vcl::MemoPeer>(memo_).Memo()->clear(); }
+void TStrings::Add(const String& line)
+{
+    vcl::MemoPeer& peer = PeerOf<vcl::MemoPeer>(memo_);
+    peer.Append(line + u'\n');
+    // The newest line is the one in view.
+    peer.ScrollToEnd();
+}
+
+void TStrings::Clear()
+{
+    PeerOf<vcl::MemoPeer>(memo_).Clear();
+}
 
 void TFont::SetName(const String& name)
 {
-    QFont font = form_.Peer().Widget()->font();
-    font.setFamily(vcl::ToQString(name));
-    form_.Peer().Widget()->setFont(font);
+    form_.Peer().SetFontFamily(name);
 }
 
-int TFont::Height() const { return -form_.Peer().Widget()->font().pixelSize(); }
+int TFont::Height() const
+{
+    return -form_.Peer().FontPixelSize();
+}
 
 void TFont::SetHeight(int height)
 {
-    QFont font = form_.Peer().Widget()->font();
-    font.setPixelSize(std::abs(height));
-    form_.Peer().Widget()->setFont(font);
+    form_.Peer().SetFontPixelSize(std::abs(height));
 }
 
 TForm::TForm() : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)) {}
@@ -201,17 +247,21 @@ TForm::~TForm()
         Application->RemoveForm(this);
 }
 
-int TForm::ClientWidth() const { return Peer().Widget()->width(); }
-int TForm::ClientHeight() const { return Peer().Widget()->height(); }
-void TForm::SetClientSize(int width, int height)
+vcl::FormPeer& TForm::Peer() const
 {
-    if (borderStyle_ == TFormBorderStyle::bsDialog)
-        Peer().Widget()->setFixedSize(width, height);
-    else
-        Peer().Widget()->resize(width, height);
+    return PeerOf<vcl::FormPeer>(*this);
 }
 
-void TForm::SetPosition(int left, int top) { Peer().Widget()->move(left, top); }
+void TForm::SetClientSize(int width, int height)
+{
+    // A dialog frame cannot be resized: its size is fixed at the client size.
+    Peer().SetClientSize(width, height, borderStyle_ == TFormBorderStyle::bsDialog);
+}
+
+void TForm::SetPosition(int left, int top)
+{
+    Peer().SetPosition(left, top);
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
@@ -227,28 +277,59 @@ void TForm::SetBorderIcons(unsigned icons)
 
 void TForm::ApplyFrame()
 {
-    QWidget* window = Peer().Widget();
+    // A dialog frame is not resizable and shows neither a minimise nor a maximise button.
     const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (borderIcons_ & biSystemMenu)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((borderIcons_ & biMinimize) && !dialog)
-        flags |= Qt::WindowMinimizeButtonHint;
-    if ((borderIcons_ & biMaximize) && !dialog)
-        flags |= Qt::WindowMaximizeButtonHint;
-    window->setWindowFlags(flags);
-    // A dialog frame cannot be resized: its size is fixed at the client size.
-    if (dialog) {
-        window->setFixedSize(window->size());
-    } else {
-        window->setMinimumSize(0, 0);
-        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Peer().SetFrame({.Resizable = !dialog,
+                     .CloseBox = (borderIcons_ & biSystemMenu) != 0,
+                     .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
+                     .MaximizeBox = (borderIcons_ & biMaximize) && !dialog});
+    SetClientSize(ClientWidth(), ClientHeight());
+}
+
+void TForm::Show()
+{
+    UpdateDefaultButton();
+    Peer().Show();
+}
+
+void TForm::Close()
+{
+    Peer().Close();
+}
+
+void TForm::ControlFocused(TControl& control)
+{
+    // Focus that comes back to the active control (the window was activated again, a menu or a box
+    // closed) changes nothing.
+    if (activeControl_ == &control)
+        return;
+    activeControl_ = &control;
+    UpdateDefaultButton();
+}
+
+void TForm::DialogReturn()
+{
+    for (TComponent* component : Components()) {
+        auto* button = dynamic_cast<TButton*>(component);
+        if (button && button->Default()) {
+            button->Click();
+            return;
+        }
     }
 }
-void TForm::Show() { Peer().Widget()->show(); }
-void TForm::Close() { Peer().Widget()->close(); }
 
-void TForm::AfterConstruction()
+void TForm::UpdateDefaultButton()
+{
+    // The button with the focus shows itself as the one Enter clicks; with the focus elsewhere,
+    // the default button does.
+    auto* focused = dynamic_cast<TButton*>(activeControl_);
+    for (TComponent* component : Components()) {
+        if (auto* button = dynamic_cast<TButton*>(component))
+            PeerOf<vcl::ButtonPeer>(*button).ShowAsDefault(focused ? button == focused : button->Default());
+    }
+}
+
+void TForm::CompleteCreation()
 {
     ScaleToScreen();
     LinkTabOrder();
@@ -285,7 +366,7 @@ void TForm::LinkTabOrder()
     }
     std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1]->Peer().Widget(), chain[i]->Peer().Widget());
+        chain[i - 1]->Peer().SetTabSuccessor(chain[i]->Peer());
 }
 
 void TForm::Closed()

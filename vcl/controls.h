@@ -1,4 +1,5 @@
-// The form and control classes of the class library: Delphi names and semantics over private Qt peers.
+// The form and control classes of the class library: Delphi names and semantics, realised by private
+// Qt peers (vcl/peers.h).
 #pragma once
 
 #include "vcl/sysutils.h"
@@ -25,8 +26,9 @@ public:
 };
 
 namespace vcl {
-class ControlPeer; // the private Qt adapter behind each control
-class FormWidget;
+// The private Qt peers behind the controls.
+class ControlPeer;
+class FormPeer;
 } // namespace vcl
 
 // Owns the components created with it as owner and destroys them with itself, last created first.
@@ -52,6 +54,11 @@ class TForm;
 // Colours by the library's names. clBtnFace is the desktop's face colour of buttons and dialogs.
 enum class TColor { clBtnFace, clYellow };
 
+struct TRect {
+    int Left, Top, Width, Height;
+    bool operator==(const TRect&) const = default;
+};
+
 // A visible control. Positions and sizes are in Qt's device-independent pixels, relative to the
 // parent's client area.
 class TControl : public TComponent {
@@ -61,32 +68,38 @@ public:
     String Name() const;
     // Names are unique among the controls of one owner (and among the application's forms).
     void SetName(const String& name);
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
+    int Left() const { return Bounds().Left; }
+    int Top() const { return Bounds().Top; }
+    int Width() const { return Bounds().Width; }
+    int Height() const { return Bounds().Height; }
+    TRect Bounds() const;
     void SetBounds(int left, int top, int width, int height);
     void SetColor(TColor color);
     // The control's place in the tab order of its form; -1 for a control that takes no focus.
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int order) { tabOrder_ = order; }
-    // Copies the control's text or caption into `buffer`, reusing its storage (for code that reads
-    // a control often and would otherwise allocate a string each time).
-    void GetTextBuf(String& buffer) const;
     // What assistive technology calls the control where its caption does not name it.
     void SetAccessibleName(const String& name);
+    // The form the control is placed on (null for a form).
+    TForm* ParentForm() const;
+
+    // Events from the peer.
+    // The control has received the keyboard focus.
+    void FocusReceived();
+    // Enter was pressed on the control; returns whether the library took it (the widget then does
+    // not see it).
+    virtual bool ReturnPressed();
 
     vcl::ControlPeer& Peer() const { return *peer_; }
 
 protected:
-    // Takes the peer that realises this control, placed on the parent form's client area.
+    // Takes the peer that realises this control.
     TControl(TComponent* owner, std::unique_ptr<vcl::ControlPeer> peer);
     String GetText() const;
     void SetText(const String& text);
 
 private:
     std::unique_ptr<vcl::ControlPeer> peer_;
-    // Qt keeps a focus chain, the library a number per control: the form links the chain from these.
     int tabOrder_ = -1;
 };
 
@@ -110,12 +123,19 @@ class TButton : public TControl {
 public:
     explicit TButton(TForm* owner);
     void SetCaption(const String& caption) { SetText(caption); }
-    // The default button is clicked by Enter wherever the focus is, unless on another button.
+    // The default button is clicked by Enter on any control of its form that does not take Enter
+    // itself; a button with the focus takes Enter itself.
+    bool Default() const { return default_; }
     void SetDefault(bool isDefault);
-    // Runs OnClick as a click of the user does.
+    // Runs OnClick, as a click of the user does.
     void Click();
+    bool ReturnPressed() override;
 
     TNotifyEvent OnClick;
+
+private:
+    // Kept here, not in Qt: Qt's own default flag changes as buttons gain and lose the focus.
+    bool default_ = false;
 };
 
 class TCheckBox : public TControl {
@@ -125,6 +145,9 @@ public:
     bool Checked() const;
     // Raises OnClick when the state changes, as a click of the user does.
     void SetChecked(bool checked);
+
+    // Event from the peer: the state has changed, whoever changed it.
+    void StateChanged();
 
     TNotifyEvent OnClick;
 };
@@ -153,6 +176,8 @@ public:
     // Read-only text can still be selected and copied, with the mouse or the keyboard.
     void SetReadOnly(bool readOnly);
     void SetScrollBars(TScrollStyle style);
+    // The memo takes Enter itself (a line break where it may be edited).
+    bool ReturnPressed() override { return false; }
 
 private:
     TStrings lines_{*this};
@@ -183,8 +208,8 @@ public:
     ~TForm() override;
 
     void SetCaption(const String& caption) { SetText(caption); }
-    int ClientWidth() const;
-    int ClientHeight() const;
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
     void SetClientSize(int width, int height);
     // The window's place on the screen.
     void SetPosition(int left, int top);
@@ -195,26 +220,39 @@ public:
     // resolution, its font height is scaled by the ratio of the two, and every position and size,
     // the client area included, by the ratio of the new font height to the designed one.
     void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+    // The control that has, or last had, the focus on this form.
+    TControl* ActiveControl() const { return activeControl_; }
     void Show();
     // Closes the window; closing the application's main form ends the application.
     void Close();
 
+    // Events from the peer and the form's controls.
+    // A control of the form has received the focus.
+    void ControlFocused(TControl& control);
+    // Enter was pressed on a control that does not take it: the default button's click.
+    void DialogReturn();
+    // The default button, or the focused button, has changed.
+    void UpdateDefaultButton();
+    // The window has closed: closing the main form ends the application.
+    void Closed();
+
     TNotifyEvent OnCreate;
+
+    vcl::FormPeer& Peer() const;
 
 private:
     friend class TApplication;
-    friend class vcl::FormWidget;
-    // Completes the form once its constructor has set it up as designed: scales it to the screen,
-    // links the tab order, then runs OnCreate.
-    void AfterConstruction();
+    friend class TControl;
+    // Completes a form that the application object creates, once its constructor has set it up as
+    // designed: scales it to the screen, links the tab order, then runs OnCreate.
+    void CompleteCreation();
     void ScaleToScreen();
     void LinkTabOrder();
     void ApplyFrame();
-    // The window has closed: closing the main form ends the application.
-    void Closed();
 
     TFont font_{*this};
     int pixelsPerInch_ = 96;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TControl* activeControl_ = nullptr;
 };

@@ -1,48 +1,25 @@
-// The application and screen objects of the class library.
+// The application and screen objects of the class library, and the dispatch of events to the program.
 #include "vcl/forms.h"
 
 #include "vcl/peers.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QFileInfo>
-#include <QFont>
-#include <QIcon>
-#include <QMessageBox>
-#include <QImageReader>
-#include <QPixmap>
-#include <QScreen>
-
-#include <cerrno>
 #include <utility>
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
-// Qt's application object with the arguments it keeps references to for its lifetime. It is given
-// the program's path alone: the program reads no command line, so no switch reaches Qt either.
-struct TApplication::QtState {
-    int argc = 1;
-    char* argv[2] = {program_invocation_name, nullptr};
-    QApplication app{argc, argv};
-};
-
-namespace {
-
-int ShowRealMessageBox(const TMessageBoxRequest& request)
+void vcl::Dispatch(const std::function<void()>& handler) noexcept
 {
-    const QMessageBox::Icon icon = (request.Flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QWidget* parent = QApplication::activeWindow();
-    if (!parent && Application->MainForm())
-        parent = Application->MainForm()->Peer().Widget();
-    QMessageBox box(icon, vcl::ToQString(request.Caption), vcl::ToQString(request.Text), QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    return IDOK;
+    try {
+        handler();
+    } catch (const Exception& exception) {
+        Application->HandleException(exception);
+    } catch (const std::exception& exception) {
+        Application->HandleException(Exception(AnsiToWide(exception.what())));
+    } catch (...) {
+        Application->HandleException(Exception(u"Unknown exception"));
+    }
 }
-
-} // namespace
 
 TApplication::TApplication()
 {
@@ -53,54 +30,75 @@ TApplication::~TApplication()
 {
     while (!forms_.empty())
         delete forms_.back();
-    qt_.reset();
+    peer_.reset();
     Application = nullptr;
 }
 
 void TApplication::Initialize()
 {
-    if (qt_)
+    if (peer_)
         return;
-    qt_ = std::make_unique<QtState>();
-    // The library ends the application when its main form closes, whatever other windows are open.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    StartPlatform();
+    NameTowardDesktop();
+    LoadIcon();
+    MapWindowsFontNames();
+}
 
-    // The program's desktop entry and icon are named after its binary. The icon is the program's
-    // own, from the share/ folder beside bin/ (an installed tree or the build tree). Only its small
-    // PNG sizes are loaded, as PNG by name: a window icon is shown small, and letting Qt guess the
-    // format would load every image plugin, the SVG renderer among them, at each start.
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QGuiApplication::setDesktopFileName(name);
-    const QString icons = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor/%1x%1/apps/") +
-                          name + QStringLiteral(".png");
-    QIcon icon;
+void TApplication::StartPlatform()
+{
+    peer_ = std::make_unique<vcl::ApplicationPeer>();
+}
+
+namespace {
+
+String FileName(const String& path)
+{
+    return path.substr(path.find_last_of(u'/') + 1);
+}
+
+String Folder(const String& path)
+{
+    return path.substr(0, path.find_last_of(u'/'));
+}
+
+} // namespace
+
+void TApplication::NameTowardDesktop()
+{
+    // The program's desktop entry is named after its binary.
+    peer_->SetDesktopFileName(FileName(peer_->ExecutablePath()));
+}
+
+void TApplication::LoadIcon()
+{
+    // The program's own icon, from the share/ folder beside bin/ (an installed tree or the build
+    // tree), in its small sizes: a window icon is shown small.
+    const String path = peer_->ExecutablePath();
+    std::vector<String> files;
     for (const int size : {16, 32, 48, 64}) {
-        if (!QFileInfo::exists(icons.arg(size)))
-            continue;
-        QImageReader reader(icons.arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+        const String pixels = IntToStr(size) + u'x' + IntToStr(size);
+        files.push_back(Folder(path) + u"/../share/icons/hicolor/" + pixels + u"/apps/" + FileName(path) + u".png");
     }
-    QApplication::setWindowIcon(icon);
+    peer_->SetWindowIcon(files);
+}
 
+void TApplication::MapWindowsFontNames()
+{
     // Windows font families that forms name, mapped to faces that show the same scripts here: the
     // proportional Japanese gothic first, then other Japanese faces that may be installed.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
-                                QStringLiteral("TakaoPGothic")});
+    peer_->SetFontSubstitutes(u"ＭＳ Ｐゴシック",
+                              {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"});
 }
 
 String TApplication::Title() const
 {
-    return vcl::FromQString(QCoreApplication::applicationName());
+    return peer_ ? peer_->Name() : String();
 }
 
 void TApplication::SetTitle(const String& title)
 {
-    QCoreApplication::setApplicationName(vcl::ToQString(title));
+    if (peer_)
+        peer_->SetName(title);
 }
 
 void TApplication::AddForm(TForm* form)
@@ -108,7 +106,7 @@ void TApplication::AddForm(TForm* form)
     forms_.push_back(form);
     if (!mainForm_)
         mainForm_ = form;
-    form->AfterConstruction();
+    form->CompleteCreation();
 }
 
 void TApplication::RemoveForm(TForm* form)
@@ -124,25 +122,28 @@ void TApplication::Run()
         return;
     mainForm_->Show();
     if (!terminated_)
-        QApplication::exec();
+        peer_->Run();
 }
 
 void TApplication::Terminate()
 {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    if (peer_)
+        peer_->Quit();
 }
 
 void TApplication::ProcessMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    vcl::FlushWindowSystem();
+    peer_->ProcessEvents();
 }
 
 int TApplication::MessageBox(const String& text, const String& caption, int flags)
 {
-    const TMessageBoxRequest request{text, caption, flags};
-    return seam_ ? seam_(request) : ShowRealMessageBox(request);
+    if (seam_)
+        return seam_({text, caption, flags});
+    peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
+                          mainForm_ ? &mainForm_->Peer() : nullptr);
+    return IDOK;
 }
 
 void TApplication::ShowException(const Exception& exception)
@@ -167,29 +168,20 @@ TScreen::TScreen()
 
 TScreen::~TScreen()
 {
-    SetCursor(crDefault);
+    if (Application && Application->Peer())
+        SetCursor(crDefault);
     Screen = nullptr;
 }
 
 int TScreen::PixelsPerInch() const
 {
-    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    return Application->Peer()->LogicalDotsPerInch();
 }
 
 void TScreen::SetCursor(TCursor cursor)
 {
     if (cursor == cursor_)
         return;
-    const bool overriding = cursor_ != crDefault;
     cursor_ = cursor;
-    if (cursor == crDefault) {
-        QGuiApplication::restoreOverrideCursor();
-        return;
-    }
-    const QCursor shape(cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
-    if (overriding)
-        QGuiApplication::changeOverrideCursor(shape);
-    else
-        QGuiApplication::setOverrideCursor(shape);
-    vcl::FlushWindowSystem();
+    Application->Peer()->ShowCursor(cursor);
 }

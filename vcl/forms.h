@@ -1,4 +1,4 @@
-// The application and screen objects of the class library, and the program's entry point.
+// The application and screen objects of the class library, and the dispatch of events to the program.
 #pragma once
 
 #include "vcl/controls.h"
@@ -26,8 +26,16 @@ struct TMessageBoxRequest {
 // Shows a modal box and returns the button that closed it; see TApplication::SetMessageBoxSeam.
 using TMessageBoxSeam = std::function<int(const TMessageBoxRequest&)>;
 
-// The application object: Qt's application, the program's forms and its modal boxes. One lives for
-// the whole process run (the process entry makes it); the global Application points to it.
+namespace vcl {
+class ApplicationPeer;
+
+// Every event reaches the program through here: an exception that escapes the handler must not
+// unwind through Qt, so it goes to the application object instead.
+void Dispatch(const std::function<void()>& handler) noexcept;
+} // namespace vcl
+
+// The application object: the program's forms, its event loop and its modal boxes. One lives for the
+// whole run (the program's main makes it, with the screen object); the global Application points to it.
 class TApplication {
 public:
     TApplication();
@@ -36,7 +44,7 @@ public:
     // Destroys the remaining forms, then Qt's application object.
     ~TApplication();
 
-    // Starts Qt's application object; a second call does nothing.
+    // Starts the platform's side of the application; a second call does nothing.
     void Initialize();
     // The program's name toward the desktop.
     String Title() const;
@@ -72,20 +80,27 @@ public:
     // real boxes. Returns the seam it replaces.
     TMessageBoxSeam SetMessageBoxSeam(TMessageBoxSeam seam);
 
+    // The platform's side, for the library's own classes; null before Initialize.
+    vcl::ApplicationPeer* Peer() const { return peer_.get(); }
+
 private:
     friend class TForm;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
+    // The steps of Initialize.
+    void StartPlatform();
+    void NameTowardDesktop();
+    void LoadIcon();
+    void MapWindowsFontNames();
 
-    struct QtState;
-    std::unique_ptr<QtState> qt_;
+    std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     TMessageBoxSeam seam_;
 };
 
-// The screen object: the screen-wide cursor.
+// The screen object: the screen-wide cursor and the screen's resolution.
 class TScreen {
 public:
     TScreen();
@@ -100,13 +115,8 @@ public:
     int PixelsPerInch() const;
 
 private:
-    // Qt keeps a stack of override cursors; the library's cursor is one value, so it is kept here.
     TCursor cursor_ = crDefault;
 };
 
 extern TApplication* Application;
 extern TScreen* Screen;
-
-// The program's entry, defined by the program. The process entry runs it while an application and a
-// screen object exist and returns its result as the exit code.
-int ProgramMain();

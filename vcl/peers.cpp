@@ -1,121 +1,394 @@
-// The private Qt side of the class library: one adapter per control kind.
+// The private Qt side of the class library: the peers create Qt's objects, forward the fronts'
+// requests to them and report Qt's signals and events to the fronts.
 #include "vcl/peers.h"
 
-#include "vcl/forms.h"
-
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
-#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtGui/qguiapplication_platform.h>
 
+#include <cerrno>
+
+// The X11 flush needs Qt's xcb platform and the xcb headers; without either there is nothing to flush.
+#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>)
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#define KELVARIN_HAS_XCB 1
+#endif
 
 namespace vcl {
 
-void Dispatch(const std::function<void()>& handler) noexcept
+namespace {
+
+// Wide text and Qt's text are both UTF-16: the code units pass unchanged, lone surrogates included.
+QString ToQ(const String& text)
 {
-    try {
-        handler();
-    } catch (const Exception& exception) {
-        Application->HandleException(exception);
-    } catch (const std::exception& exception) {
-        Application->HandleException(Exception(AnsiToWide(exception.what())));
-    } catch (...) {
-        Application->HandleException(Exception(u"Unknown exception"));
-    }
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
+String FromQ(const QString& text)
+{
+    return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+// Sends what Qt has queued for the X server now. Qt's xcb connection buffers requests until the
+// event loop next runs, so a change made just before a blocking call (the cursor, a repaint) would
+// otherwise wait for as long as the call blocks.
 void FlushWindowSystem()
 {
-    // Qt's xcb connection buffers requests until the event loop next runs; a blocking call on the
-    // event thread would hold them back for as long as it blocks.
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+#ifdef KELVARIN_HAS_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
         xcb_flush(x11->connection());
+#endif
 }
 
-LabelPeer::LabelPeer(QWidget* parent) : ControlPeer(new QLabel(parent))
+// Reports a control's focus and Enter key to its front, before the widget sees them.
+class EventForwarder : public QObject {
+public:
+    EventForwarder(TControl& front, QWidget* widget) : QObject(widget), front_(front)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            Dispatch([this] { front_.FocusReceived(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                bool taken = true;
+                Dispatch([&] { taken = front_.ReturnPressed(); });
+                return taken;
+            }
+        }
+        return false;
+    }
+
+private:
+    TControl& front_;
+};
+
+// The form's window: reports its closing to the front.
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(TForm& front) : front_(front) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        Dispatch([this] { front_.Closed(); });
+    }
+
+private:
+    TForm& front_;
+};
+
+template <class Widget>
+Widget* As(QWidget* widget)
+{
+    return static_cast<Widget*>(widget);
+}
+
+} // namespace
+
+ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget)
+{
+    new EventForwarder(front, widget);
+}
+
+ControlPeer::~ControlPeer()
+{
+    delete widget_;
+}
+
+String ControlPeer::Name() const
+{
+    return FromQ(widget_->objectName());
+}
+
+void ControlPeer::SetName(const String& name)
+{
+    widget_->setObjectName(ToQ(name));
+}
+
+TRect ControlPeer::Bounds() const
+{
+    const QRect r = widget_->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void ControlPeer::SetBounds(const TRect& bounds)
+{
+    widget_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+void ControlPeer::SetBackground(TColor color)
+{
+    QPalette palette = widget_->palette();
+    const QColor background = color == TColor::clYellow ? QColor(Qt::yellow) : palette.color(QPalette::Button);
+    palette.setColor(widget_->backgroundRole(), background);
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+}
+
+void ControlPeer::SetAccessibleName(const String& name)
+{
+    widget_->setAccessibleName(ToQ(name));
+}
+
+void ControlPeer::SetTabSuccessor(const ControlPeer& next)
+{
+    QWidget::setTabOrder(widget_, next.widget_);
+}
+
+LabelPeer::LabelPeer(TLabel& front, FormPeer& parent) : ControlPeer(front, new QLabel(parent.Widget()))
 {
     // A caption is data, never markup.
-    Label()->setTextFormat(Qt::PlainText);
+    As<QLabel>(widget_)->setTextFormat(Qt::PlainText);
 }
 
-EditPeer::EditPeer(QWidget* parent) : ControlPeer(new QLineEdit(parent)) {}
+String LabelPeer::Text() const { return FromQ(As<QLabel>(widget_)->text()); }
+void LabelPeer::SetText(const String& text) { As<QLabel>(widget_)->setText(ToQ(text)); }
 
-ButtonPeer::ButtonPeer(QWidget* parent, TButton& front) : ControlPeer(new QPushButton(parent))
+void LabelPeer::SetBuddy(const ControlPeer* control)
 {
-    // As on the library's home platform, a button with the focus takes Enter itself.
-    Button()->setAutoDefault(true);
-    QObject::connect(Button(), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
+    As<QLabel>(widget_)->setBuddy(control ? control->Widget() : nullptr);
 }
 
-CheckBoxPeer::CheckBoxPeer(QWidget* parent, TCheckBox& front) : ControlPeer(new QCheckBox(parent))
+EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new QLineEdit(parent.Widget())) {}
+
+String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }
+void EditPeer::SetText(const String& text) { As<QLineEdit>(widget_)->setText(ToQ(text)); }
+void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(readOnly); }
+
+ButtonPeer::ButtonPeer(TButton& front, FormPeer& parent) : ControlPeer(front, new QPushButton(parent.Widget()))
 {
-    // The library raises a check box's OnClick on every change of state, whether the user clicked
-    // it, pressed the space bar or the program set it; Qt's toggled covers all three.
-    QObject::connect(CheckBox(), &QCheckBox::toggled, [&front] {
-        Dispatch([&front] {
-            if (front.OnClick)
-                front.OnClick(&front);
-        });
-    });
+    // Qt's own default-button handling stays off: the front decides which button Enter clicks.
+    As<QPushButton>(widget_)->setAutoDefault(false);
+    QObject::connect(As<QPushButton>(widget_), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
 }
 
-MemoPeer::MemoPeer(QWidget* parent) : ControlPeer(new QPlainTextEdit(parent))
+String ButtonPeer::Text() const { return FromQ(As<QPushButton>(widget_)->text()); }
+void ButtonPeer::SetText(const String& text) { As<QPushButton>(widget_)->setText(ToQ(text)); }
+void ButtonPeer::ShowAsDefault(bool isDefault) { As<QPushButton>(widget_)->setDefault(isDefault); }
+
+CheckBoxPeer::CheckBoxPeer(TCheckBox& front, FormPeer& parent) : ControlPeer(front, new QCheckBox(parent.Widget()))
 {
-    // Tab moves on to the next control; the library's memo takes no tab characters.
-    Memo()->setTabChangesFocus(true);
-    // The memo has no undo: without this, Qt would keep every line added since the last clear a
-    // second time, as an undo step.
-    Memo()->document()->setUndoRedoEnabled(false);
+    QObject::connect(As<QCheckBox>(widget_), &QCheckBox::toggled,
+                     [&front] { Dispatch([&front] { front.StateChanged(); }); });
 }
 
-// Lines are only ever added whole, each followed by a line break, so the document always ends with
-// an empty block: an empty document is that block alone.
-int MemoPeer::LineCount() const
+String CheckBoxPeer::Text() const { return FromQ(As<QCheckBox>(widget_)->text()); }
+void CheckBoxPeer::SetText(const String& text) { As<QCheckBox>(widget_)->setText(ToQ(text)); }
+bool CheckBoxPeer::Checked() const { return As<QCheckBox>(widget_)->isChecked(); }
+void CheckBoxPeer::SetChecked(bool checked) { As<QCheckBox>(widget_)->setChecked(checked); }
+
+MemoPeer::MemoPeer(TMemo& front, FormPeer& parent) : ControlPeer(front, new QPlainTextEdit(parent.Widget())) {}
+
+String MemoPeer::Text() const { return FromQ(As<QPlainTextEdit>(widget_)->toPlainText()); }
+void MemoPeer::SetText(const String& text) { As<QPlainTextEdit>(widget_)->setPlainText(ToQ(text)); }
+void MemoPeer::SetReadOnly(bool readOnly) { As<QPlainTextEdit>(widget_)->setReadOnly(readOnly); }
+
+void MemoPeer::SetKeyboardSelectable(bool selectable)
 {
-    return Memo()->document()->blockCount() - 1;
+    auto* memo = As<QPlainTextEdit>(widget_);
+    memo->setTextInteractionFlags(memo->textInteractionFlags().setFlag(Qt::TextSelectableByKeyboard, selectable));
 }
 
-QString MemoPeer::Line(int index) const
+void MemoPeer::SetVerticalScrollBar(bool shown)
 {
-    return Memo()->document()->findBlockByNumber(index).text();
+    As<QPlainTextEdit>(widget_)->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void MemoPeer::AddLine(const QString& line)
+void MemoPeer::SetTabChangesFocus(bool changes) { As<QPlainTextEdit>(widget_)->setTabChangesFocus(changes); }
+void MemoPeer::DisableUndo() { As<QPlainTextEdit>(widget_)->document()->setUndoRedoEnabled(false); }
+int MemoPeer::ParagraphCount() const { return As<QPlainTextEdit>(widget_)->document()->blockCount(); }
+
+String MemoPeer::Paragraph(int index) const
 {
-    // A cursor of its own: adding a line leaves the user's selection alone.
-    QTextCursor cursor(Memo()->document());
+    return FromQ(As<QPlainTextEdit>(widget_)->document()->findBlockByNumber(index).text());
+}
+
+void MemoPeer::Append(const String& text)
+{
+    // A cursor of its own: the user's selection stays where it is.
+    QTextCursor cursor(As<QPlainTextEdit>(widget_)->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line + u'\n');
-    QScrollBar* bar = Memo()->verticalScrollBar();
+    cursor.insertText(ToQ(text));
+}
+
+void MemoPeer::Clear() { As<QPlainTextEdit>(widget_)->clear(); }
+
+void MemoPeer::ScrollToEnd()
+{
+    QScrollBar* bar = As<QPlainTextEdit>(widget_)->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
-void FormWidget::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    Dispatch([this] { front_.Closed(); });
-}
+FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget(front)) {}
 
-void FormWidget::keyPressEvent(QKeyEvent* event)
+String FormPeer::Text() const { return FromQ(widget_->windowTitle()); }
+void FormPeer::SetText(const String& text) { widget_->setWindowTitle(ToQ(text)); }
+
+void FormPeer::SetClientSize(int width, int height, bool fixed)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->isDefault() && button->isEnabled() && button->isVisible()) {
-                button->click();
-                return;
-            }
-        }
+    if (fixed) {
+        widget_->setFixedSize(width, height);
+        return;
     }
-    QWidget::keyPressEvent(event);
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget_->resize(width, height);
 }
 
-FormPeer::FormPeer(TForm& front) : ControlPeer(new FormWidget(front)) {}
+void FormPeer::SetPosition(int left, int top) { widget_->move(left, top); }
+
+void FormPeer::SetFrame(const TFrame& frame)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame.CloseBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frame.MinimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (frame.MaximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    widget_->setWindowFlags(flags);
+}
+
+String FormPeer::FontFamily() const { return FromQ(widget_->font().family()); }
+
+void FormPeer::SetFontFamily(const String& family)
+{
+    QFont font = widget_->font();
+    font.setFamily(ToQ(family));
+    widget_->setFont(font);
+}
+
+int FormPeer::FontPixelSize() const { return widget_->font().pixelSize(); }
+
+void FormPeer::SetFontPixelSize(int pixels)
+{
+    QFont font = widget_->font();
+    font.setPixelSize(pixels);
+    widget_->setFont(font);
+}
+
+void FormPeer::Show() { widget_->show(); }
+void FormPeer::Close() { widget_->close(); }
+
+// Qt's application object with the arguments it keeps references to for its lifetime. It is given
+// the program's path alone: the program reads no command line, so no switch reaches Qt either.
+struct ApplicationPeer::QtState {
+    int argc = 1;
+    char* argv[2] = {program_invocation_name, nullptr};
+    QApplication app{argc, argv};
+};
+
+ApplicationPeer::ApplicationPeer() : qt_(new QtState)
+{
+    // Qt does not end the event loop on its own when windows close: the front decides.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+ApplicationPeer::~ApplicationPeer()
+{
+    delete qt_;
+}
+
+String ApplicationPeer::ExecutablePath() const { return FromQ(QCoreApplication::applicationFilePath()); }
+String ApplicationPeer::Name() const { return FromQ(QCoreApplication::applicationName()); }
+void ApplicationPeer::SetName(const String& name) { QCoreApplication::setApplicationName(ToQ(name)); }
+void ApplicationPeer::SetDesktopFileName(const String& name) { QGuiApplication::setDesktopFileName(ToQ(name)); }
+
+void ApplicationPeer::SetWindowIcon(const std::vector<String>& pngFiles)
+{
+    QIcon icon;
+    for (const String& file : pngFiles) {
+        if (!QFileInfo::exists(ToQ(file)))
+            continue;
+        // Read as PNG by name: letting Qt guess the format would load every image plugin, the SVG
+        // renderer among them, at each start.
+        QImageReader reader(ToQ(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QApplication::setWindowIcon(icon);
+}
+
+void ApplicationPeer::SetFontSubstitutes(const String& family, const std::vector<String>& substitutes)
+{
+    QStringList faces;
+    for (const String& face : substitutes)
+        faces.append(ToQ(face));
+    QFont::insertSubstitutions(ToQ(family), faces);
+}
+
+void ApplicationPeer::Run() { QApplication::exec(); }
+void ApplicationPeer::Quit() { QCoreApplication::exit(0); }
+
+void ApplicationPeer::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    FlushWindowSystem();
+}
+
+void ApplicationPeer::ShowCursor(TCursor cursor)
+{
+    // Qt keeps a stack of override cursors; the library's cursor is one value: one entry at most.
+    if (cursor == crDefault) {
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor shape(cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(shape);
+    else
+        QGuiApplication::setOverrideCursor(shape);
+    FlushWindowSystem();
+}
+
+int ApplicationPeer::LogicalDotsPerInch() const
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner)
+{
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && owner)
+        parent = owner->Widget();
+    QMessageBox box(icon == TBoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQ(caption), ToQ(text),
+                    QMessageBox::Ok, parent);
+    // Text is data, never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
 
 } // namespace vcl

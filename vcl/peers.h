@@ -1,118 +1,167 @@
-// The private Qt side of the class library: one adapter per control kind, each owning its Qt widget
-// and turning the widget's signals into the front control's events.
+// The private Qt side of the class library: one peer per control kind, and one for the application.
+//
+// The rule of the library: the front classes (controls.h, forms.h) own every behaviour of the
+// library (when events fire, what Enter does, how lines are added, the screen cursor) and include no
+// Qt; a peer creates its Qt object, forwards the front's requests to it, and turns Qt's signals and
+// events into calls of the front, nothing more. Only peers.cpp includes Qt.
 #pragma once
 
-#include "vcl/controls.h"
+#include "vcl/forms.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QString>
-#include <QWidget>
+#include <vector>
+
+class QWidget;
 
 namespace vcl {
 
-// Wide text and Qt's text are both UTF-16: the code units pass unchanged, lone surrogates included.
-inline QString ToQString(const String& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
+class FormPeer;
 
-inline String FromQString(const QString& text)
-{
-    return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
-
-// Every event from Qt reaches the program through here: an exception that escapes the handler must
-// not unwind through Qt, so it goes to the application object instead.
-void Dispatch(const std::function<void()>& handler) noexcept;
-
-// Sends what Qt has queued for the window system now, so that a change made just before a blocking
-// call (the cursor, a repaint) shows while the call blocks.
-void FlushWindowSystem();
-
+// What every control's widget does: name, place, text, colour, focus. The peer owns its widget;
+// the front destroys the peers of a form's controls before the form's own.
 class ControlPeer {
 public:
-    explicit ControlPeer(QWidget* widget) : widget_(widget) {}
     ControlPeer(const ControlPeer&) = delete;
     ControlPeer& operator=(const ControlPeer&) = delete;
-    virtual ~ControlPeer() { delete widget_.data(); }
+    virtual ~ControlPeer();
 
-    QWidget* Widget() const { return widget_; }
+    String Name() const;
+    void SetName(const String& name);
+    TRect Bounds() const;
+    void SetBounds(const TRect& bounds);
+    void SetBackground(TColor color);
+    void SetAccessibleName(const String& name);
     // The control's caption or text.
-    virtual QString Text() const = 0;
-    virtual void SetText(const QString& text) = 0;
+    virtual String Text() const = 0;
+    virtual void SetText(const String& text) = 0;
+    // Tab moves from this control to `next`.
+    void SetTabSuccessor(const ControlPeer& next);
+    QWidget* Widget() const { return widget_; }
 
-private:
-    QPointer<QWidget> widget_;
+protected:
+    // Takes the widget; reports its focus and key events to `front`.
+    ControlPeer(TControl& front, QWidget* widget);
+    QWidget* widget_;
 };
 
 class LabelPeer : public ControlPeer {
 public:
-    explicit LabelPeer(QWidget* parent);
-    QLabel* Label() const { return static_cast<QLabel*>(Widget()); }
-    QString Text() const override { return Label()->text(); }
-    void SetText(const QString& text) override { Label()->setText(text); }
+    LabelPeer(TLabel& front, FormPeer& parent);
+    String Text() const override;
+    void SetText(const String& text) override;
+    // Assistive technology names `control` by this label's caption.
+    void SetBuddy(const ControlPeer* control);
 };
 
 class EditPeer : public ControlPeer {
 public:
-    explicit EditPeer(QWidget* parent);
-    QLineEdit* Edit() const { return static_cast<QLineEdit*>(Widget()); }
-    QString Text() const override { return Edit()->text(); }
-    void SetText(const QString& text) override { Edit()->setText(text); }
+    EditPeer(TEdit& front, FormPeer& parent);
+    String Text() const override;
+    void SetText(const String& text) override;
+    void SetReadOnly(bool readOnly);
 };
 
 class ButtonPeer : public ControlPeer {
 public:
-    ButtonPeer(QWidget* parent, TButton& front);
-    QPushButton* Button() const { return static_cast<QPushButton*>(Widget()); }
-    QString Text() const override { return Button()->text(); }
-    void SetText(const QString& text) override { Button()->setText(text); }
+    ButtonPeer(TButton& front, FormPeer& parent);
+    String Text() const override;
+    void SetText(const String& text) override;
+    // Draws the button with the frame of the button that Enter clicks.
+    void ShowAsDefault(bool isDefault);
 };
 
 class CheckBoxPeer : public ControlPeer {
 public:
-    CheckBoxPeer(QWidget* parent, TCheckBox& front);
-    QCheckBox* CheckBox() const { return static_cast<QCheckBox*>(Widget()); }
-    QString Text() const override { return CheckBox()->text(); }
-    void SetText(const QString& text) override { CheckBox()->setText(text); }
+    CheckBoxPeer(TCheckBox& front, FormPeer& parent);
+    String Text() const override;
+    void SetText(const String& text) override;
+    bool Checked() const;
+    void SetChecked(bool checked);
 };
 
 class MemoPeer : public ControlPeer {
 public:
-    explicit MemoPeer(QWidget* parent);
-    QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(Widget()); }
-    QString Text() const override { return Memo()->toPlainText(); }
-    void SetText(const QString& text) override { Memo()->setPlainText(text); }
-
-    int LineCount() const;
-    QString Line(int index) const;
-    void AddLine(const QString& line);
+    MemoPeer(TMemo& front, FormPeer& parent);
+    String Text() const override;
+    void SetText(const String& text) override;
+    void SetReadOnly(bool readOnly);
+    // Lets the keyboard select and copy text, also when read-only.
+    void SetKeyboardSelectable(bool selectable);
+    void SetVerticalScrollBar(bool shown);
+    void SetTabChangesFocus(bool changes);
+    // Keeps no undo steps.
+    void DisableUndo();
+    // The text as paragraphs, split at line breaks: text that ends with a break ends with an empty one.
+    int ParagraphCount() const;
+    String Paragraph(int index) const;
+    // Adds text at the end, leaving the user's selection alone.
+    void Append(const String& text);
+    void Clear();
+    void ScrollToEnd();
 };
 
-// The form's window: reports its closing to the front form.
-class FormWidget : public QWidget {
-public:
-    explicit FormWidget(TForm& front) : front_(front) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Enter that no control took clicks the default button.
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    TForm& front_;
+// The frame a form's window asks the window manager for.
+struct TFrame {
+    bool Resizable = true;
+    bool CloseBox = true;
+    bool MinimizeBox = true;
+    bool MaximizeBox = true;
 };
 
+// The form's top-level window, whose client area holds the controls.
 class FormPeer : public ControlPeer {
 public:
     explicit FormPeer(TForm& front);
-    QString Text() const override { return Widget()->windowTitle(); }
-    void SetText(const QString& text) override { Widget()->setWindowTitle(text); }
+    String Text() const override;
+    void SetText(const String& text) override;
+    void SetClientSize(int width, int height, bool fixed);
+    void SetPosition(int left, int top);
+    void SetFrame(const TFrame& frame);
+    String FontFamily() const;
+    void SetFontFamily(const String& family);
+    int FontPixelSize() const;
+    void SetFontPixelSize(int pixels);
+    void Show();
+    void Close();
+};
+
+// The icons and modal boxes the application shows.
+enum class TBoxIcon { None, Error };
+
+// Qt's application object and what the application and screen objects ask of Qt.
+class ApplicationPeer {
+public:
+    ApplicationPeer();
+    ApplicationPeer(const ApplicationPeer&) = delete;
+    ApplicationPeer& operator=(const ApplicationPeer&) = delete;
+    ~ApplicationPeer();
+
+    String ExecutablePath() const;
+    String Name() const;
+    void SetName(const String& name);
+    // The name of the desktop entry that describes the program.
+    void SetDesktopFileName(const String& name);
+    // The window icon from PNG files (missing ones are skipped).
+    void SetWindowIcon(const std::vector<String>& pngFiles);
+    // Faces that stand in for a font family that is not installed.
+    void SetFontSubstitutes(const String& family, const std::vector<String>& substitutes);
+
+    // Runs the event loop until Quit.
+    void Run();
+    void Quit();
+    // Handles every pending event, then sends what is queued for the window system.
+    void ProcessEvents();
+
+    // The cursor shown over every window of the application, or none: each control's own.
+    void ShowCursor(TCursor cursor);
+    // Qt's logical dots per inch of the primary screen.
+    int LogicalDotsPerInch() const;
+
+    // An application-modal box with an OK button over `owner`; returns when the user closes it.
+    void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner);
+
+private:
+    struct QtState;
+    QtState* qt_;
 };
 
 } // namespace vcl
