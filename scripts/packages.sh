@@ -2,5 +2,8 @@
 # shellcheck shell=bash
 build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libqt6svg6 fonts-ipafont-gothic)
 test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils)
+# The end-to-end tests: an X server and a window manager, X input and cursor from Python, and the
+# accessibility bus through which they read the controls.
+e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon)
 fuzz_packages=(clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev hyperfine time xvfb)

@@ -1,0 +1,352 @@
+"""A desktop for end-to-end tests: an X server (Xvfb) with a window manager, a private session bus
+with the accessibility bus, and the program under test as a process of its own, driven only through
+the X server (XTEST key presses and pointer clicks) and judged by what a user or the network sees:
+the texts of the controls (AT-SPI), the windows and their properties, the cursor the server shows
+(XFixes), the queries that reach the test resolver, and the exit code.
+
+One desktop per test process: the accessibility library connects to one bus for the life of the
+process.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from Xlib import X, XK, Xatom, display, error
+from Xlib.ext import xtest
+from Xlib.protocol import event
+
+CAPTION = "Kelvarin  Vesk Ver 1.03    2011.5.29"
+
+
+def wait_until(condition, timeout=10.0, what="the condition"):
+    """Polls until condition() is true (returns its value) or fails the test after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.02)
+
+
+def require_test_resolver():
+    """Skips (or under CI=true fails) tests that would otherwise ask the machine's own resolver."""
+    with open("/etc/resolv.conf", encoding="utf-8", errors="replace") as f:
+        marked = f.readline().strip() == "# kelvarin test resolver"
+    if not marked:
+        message = "the test resolver is missing: run the tests through scripts/test-resolver"
+        if os.environ.get("CI") == "true":
+            raise AssertionError(message)
+        raise unittest.SkipTest(f"no test resolver (run through scripts/test-resolver); {message}")
+
+
+def resolver_queries():
+    """The queries the test resolver has logged so far, as 'query[TYPE] NAME'."""
+    path = os.environ.get("KELVARIN_TEST_RESOLVER_LOG")
+    if not path or not os.path.exists(path):
+        return []
+    queries = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            at = line.find("query[")
+            if at >= 0:
+                queries.append(" ".join(line[at:].split()[:2]))
+    return queries
+
+
+class Desktop:
+    """Xvfb at `dpi` dots per inch, openbox unless window_manager is False, and the session and
+    accessibility buses. Sets DISPLAY and the bus address in this process's environment."""
+
+    def __init__(self, dpi=96, window_manager=True, size=(1280, 1024)):
+        self.folder = tempfile.mkdtemp(prefix="kelvarin-e2e-")
+        self.processes = []
+        read, write = os.pipe()
+        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                     "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+        os.close(write)
+        number = os.read(read, 16).decode().strip()
+        os.close(read)
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        # Qt exposes its widgets on the accessibility bus only to a screen reader, or when asked to.
+        self.env = dict(os.environ, DISPLAY=f":{number}", XDG_RUNTIME_DIR=runtime, HOME=self.folder,
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        for name in ["QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"]:
+            self.env.pop(name, None)
+        self.x = display.Display(self.env["DISPLAY"])
+        self.root = self.x.screen().root
+        self.x.xfixes_query_version()
+        if dpi != 96:
+            # As a desktop session sets it: Qt reads the resolution from the Xft resource.
+            self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                      f"Xft.dpi:\t{dpi}\n".encode())
+            self.x.sync()
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             env=self.env, capture_output=True, text=True, check=True).stdout.split()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
+        self.bus_pid = int(bus[1])
+        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        if window_manager:
+            self._start(["openbox", "--sm-disable"])
+            wait_until(lambda: self._property(self.root, "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+        os.environ.update(self.env)
+
+    def _start(self, command, **options):
+        process = subprocess.Popen(command, env=getattr(self, "env", None), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, **options)
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        try:
+            os.kill(self.bus_pid, signal.SIGTERM)
+        except (AttributeError, ProcessLookupError):
+            pass
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def _property(self, window, name, kind=X.AnyPropertyType):
+        prop = window.get_full_property(self.x.intern_atom(name), kind)
+        return prop.value if prop else None
+
+    def top_level_windows(self):
+        """The managed windows (with a window manager) or the root's children, as X window objects."""
+        managed = self._property(self.root, "_NET_CLIENT_LIST")
+        if managed is not None:
+            return [self.x.create_resource_object("window", w) for w in managed]
+        return [w for w in self.root.query_tree().children
+                if w.get_attributes().map_state == X.IsViewable]
+
+    def window_named(self, title):
+        for window in self.top_level_windows():
+            try:
+                name = self._property(window, "_NET_WM_NAME") or window.get_wm_name()
+            except error.BadWindow:  # closed meanwhile
+                continue
+            if isinstance(name, bytes):
+                name = name.decode("utf-8")
+            if name == title:
+                return window
+        return None
+
+    def is_modal(self, window):
+        state = self._property(window, "_NET_WM_STATE") or []
+        return self.x.intern_atom("_NET_WM_STATE_MODAL") in state
+
+    def text_property(self, window, name):
+        value = self._property(window, name)
+        return value.decode("utf-8") if isinstance(value, bytes) else value
+
+    def requested_position(self, window):
+        """The position a window asks for in WM_NORMAL_HINTS, if it says it was given by the user."""
+        hints = self._property(window, "WM_NORMAL_HINTS", Xatom.WM_SIZE_HINTS)
+        if not hints or not hints[0] & 1:  # USPosition
+            return None
+        return hints[1], hints[2]
+
+    def close_window(self, window):
+        """The close box: WM_DELETE_WINDOW, as a window manager sends it."""
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        message = event.ClientMessage(window=window, client_type=protocols,
+                                      data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message)
+        self.x.sync()
+
+    # Input through XTEST, as a keyboard and a mouse give it.
+    def key(self, name, modifiers=()):
+        """Presses and releases the key with the X keysym `name` ("Return", "Tab", "a", ...)."""
+        self._tap(XK.string_to_keysym(name), [XK.string_to_keysym(m) for m in modifiers])
+
+    def _tap(self, keysym, modifiers):
+        held = [self.x.keysym_to_keycode(m) for m in modifiers]
+        code = self.x.keysym_to_keycode(keysym)
+        assert code, f"no key for keysym {keysym:#x}"
+        for m in held:
+            xtest.fake_input(self.x, X.KeyPress, m)
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        for m in reversed(held):
+            xtest.fake_input(self.x, X.KeyRelease, m)
+        self.x.sync()
+
+    def hold_key(self, name, seconds, rate=25):
+        """Holds a key down: the first press, then the auto-repeated ones a server sends at `rate`
+        per second, as repeated press events with no release between them."""
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        self.x.sync()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(1 / rate)
+            xtest.fake_input(self.x, X.KeyPress, code)
+            self.x.sync()
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    def type(self, text):
+        """Types ASCII text key by key, with Shift where the keyboard needs it."""
+        for char in text:
+            keysym = XK.string_to_keysym(_KEY_NAMES.get(char, char))
+            code = self.x.keysym_to_keycode(keysym)
+            shifted = self.x.keycode_to_keysym(code, 0) != keysym
+            self._tap(keysym, [XK.string_to_keysym("Shift_L")] if shifted else [])
+
+    def move_to(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
+        self.x.sync()
+
+    def click(self, x, y):
+        self.move_to(x, y)
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+        # The window manager takes each click first (click to focus) and lets it go on to the window
+        # a moment later, while keys go straight to the window: a key pressed at once could overtake
+        # the click, as no hand is that fast.
+        time.sleep(0.1)
+
+    def cursor(self):
+        """The cursor the server shows now: (width, height, hot x, hot y)."""
+        image = self.x.xfixes_get_cursor_image(self.root)
+        return image.width, image.height, image.xhot, image.yhot
+
+
+_KEY_NAMES = {".": "period", "-": "minus", " ": "space", "$": "dollar", ":": "colon", "_": "underscore"}
+
+
+class Program:
+    """The program as its own process on the desktop."""
+
+    def __init__(self, desktop, command, env=None):
+        self.desktop = desktop
+        self.output = tempfile.NamedTemporaryFile(prefix="kelvarin-output-", dir=desktop.folder, delete=False)
+        self.process = subprocess.Popen(command, env=dict(desktop.env, **(env or {})), stdout=self.output,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        self.window = None
+        self._app = None
+
+    def wait_for_window(self, timeout=10.0):
+        def shown():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program ended with {self.process.returncode}: {self.log()}")
+            return self.desktop.window_named(CAPTION)
+        self.window = wait_until(shown, timeout, "the main window")
+        return self.window
+
+    def log(self):
+        with open(self.output.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_for_exit(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end") from None
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        self.output.close()
+
+    # What the user sees of the controls, through the accessibility bus.
+    def accessible(self):
+        import pyatspi  # after the desktop has set the bus address
+
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for app in desktop:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        if self._app is None:
+            self._app = wait_until(find, 10, "the program on the accessibility bus")
+        return self._app
+
+    def controls(self):
+        """The main window's controls by their names in the program, found by role and name."""
+        import pyatspi
+        found = {}
+
+        def visit(node):
+            for child in node:
+                if child is None:
+                    continue
+                role, name = child.getRole(), child.name
+                if role == pyatspi.ROLE_PUSH_BUTTON:
+                    found[{"変換": "Button1", "終了": "Button3", "消去": "Button4"}.get(name, name)] = child
+                elif role == pyatspi.ROLE_CHECK_BOX:
+                    found["CheckBox1"] = child
+                elif role == pyatspi.ROLE_LABEL:
+                    found["Label1"] = child
+                elif role == pyatspi.ROLE_TEXT:
+                    found[{"変換結果": "Edit3", "ログ": "Memo1"}.get(name, "Edit1")] = child
+                visit(child)
+        for window in self.accessible():
+            if window is not None and window.name == CAPTION:
+                visit(window)
+        return found
+
+    def control(self, name):
+        return wait_until(lambda: self.controls().get(name), 10, f"the control {name}")
+
+    def text(self, name):
+        node = self.control(name)
+        if name in ("Edit1", "Edit3", "Memo1"):
+            return node.queryText().getText(0, -1)
+        return node.name
+
+    def log_lines(self):
+        return [line for line in self.text("Memo1").split("\n") if line]
+
+    def focused(self):
+        import pyatspi
+        for name, node in self.controls().items():
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return name
+        return None
+
+    def centre(self, name):
+        import pyatspi
+        box = self.control(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x + box.width // 2, box.y + box.height // 2
+
+    def click(self, name):
+        self.desktop.click(*self.centre(name))
+
+    def point_at(self, name):
+        self.desktop.move_to(*self.centre(name))
+
+    def box(self, timeout=10.0):
+        """The warning box, once it is shown: an application-modal window titled 警告."""
+        return wait_until(lambda: self.desktop.window_named("警告"), timeout, "the warning box")
+
+    def box_text(self):
+        import pyatspi
+        for window in self.accessible():
+            if window is not None and window.name == "警告":
+                for node in _descendants(window):
+                    if node.getRole() == pyatspi.ROLE_LABEL and node.name:
+                        return node.name
+        return None
+
+    def no_box(self):
+        return self.desktop.window_named("警告") is None
+
+
+def _descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from _descendants(child)
