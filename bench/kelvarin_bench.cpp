@@ -2,6 +2,7 @@
 // (the convert command on the real window) beside a bare loop of the same resolver call. Conversions
 // need the test resolver (scripts/bench runs this inside it).
 #include "lookup/lookup.h"
+#include "tests/support/resolver.h"
 #include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
@@ -10,8 +11,6 @@
 #include <netdb.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -32,19 +31,6 @@ BENCHMARK_CAPTURE(Parse, hex, u"0xC0.$A8.x01.0X68");
 BENCHMARK_CAPTURE(Parse, five_pieces, u"192.168.1.104.5");
 BENCHMARK_CAPTURE(Parse, failing, u"192.168.1.x");
 
-// The part of the parse that is reading the input field through Qt.
-void ReadInputField(benchmark::State& state)
-{
-    Form1->Edit1->SetText(u"192.168.1.104");
-    String text;
-    for (auto _ : state) {
-        text = Form1->Edit1->Text();
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(ReadInputField);
-
 void IntegerConversion(benchmark::State& state)
 {
     const String piece = u"104";
@@ -53,14 +39,6 @@ void IntegerConversion(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(IntegerConversion);
-
-bool TestResolverPresent()
-{
-    std::ifstream resolv("/etc/resolv.conf");
-    std::string marker;
-    std::getline(resolv, marker);
-    return marker == "# kelvarin test resolver";
-}
 
 // The convert command as the user runs it: on the shown window, in the given mode. The log is
 // cleared now and then, as a user would, so that it does not grow without end.

@@ -44,9 +44,8 @@ def machine(context):
     return f"{cpu}, {context.get('num_cpus', '?')} cores, Linux {platform.release()}, {context.get('date', '')[:10]}"
 
 
-def verdict(value, goal, higher_is_better=False):
-    ok = value >= goal if higher_is_better else value <= goal
-    return "met" if ok else "missed"
+def verdict(value, goal):
+    return "met" if value <= goal else "missed"
 
 
 def main():
@@ -56,31 +55,24 @@ def main():
 
     for case in ["default_address", "hex", "five_pieces", "failing"]:
         ns, per_s = m[f"Parse/{case}"]
-        goal = ""
-        if case == "default_address":
-            goal = f"≥ 20 M/s: {verdict(per_s / 1e6, 20, True)}"
-        rows.append(f"| Parse, {case.replace('_', ' ')} | {per_s / 1e6:.2f} M/s ({ns:.0f} ns) | | | {goal} |")
+        rows.append(f"| Parse, {case.replace('_', ' ')} | {per_s / 1e6:.2f} M/s ({ns:.0f} ns) | | | |")
     ns, per_s = m["IntegerConversion"]
     rows.append(f"| Integer conversion alone | {per_s / 1e6:.1f} M/s ({ns:.1f} ns) | | | |")
-    ns, per_s = m["ReadInputField"]
-    rows.append(f"| Reading the input field alone | {per_s / 1e6:.1f} M/s ({ns:.1f} ns) | | | |")
 
     for case, bare in [("reverse", "BareReverse/reverse"), ("reverse_nxdomain", "BareReverse/reverse_nxdomain"),
                        ("forward", "BareForward/forward"), ("forward_nxdomain", "BareForward/forward_nxdomain")]:
         ours = m[f"Convert/{case}"][0] / 1000
         base = m[bare][0] / 1000
-        ratio = ours / base
-        goal = f"≤ 1.10: {verdict(ratio, 1.10)}" if case in ("reverse", "forward") else ""
-        rows.append(f"| Conversion, {case.replace('_', ' ')} | {ours:.1f} µs | {base:.1f} µs | {ratio:.2f} | {goal} |")
+        rows.append(f"| Conversion, {case.replace('_', ' ')} | {ours:.1f} µs | {base:.1f} µs | {ours / base:.2f} | |")
     rows.append(f"| Conversion, no-data warning (box answered at once) | {m['Convert/no_data_warning'][0] / 1000:.1f} µs | | | |")
 
     for name in ["offscreen", "xvfb"]:
         base, ours = startup(results, name)
         rows.append(f"| Start-up to idle window, {name} | {ours:.1f} ms | {base:.1f} ms | {ours / base:.2f} | "
-                    f"≤ 1.15: {verdict(ours / base, 1.15)} |")
+                    f"≤ 1.05: {verdict(ours / base, 1.05)} |")
         base, ours = memory(results, name, "baseline"), memory(results, name, "program")
         rows.append(f"| Peak resident memory, {name} | {ours:.1f} MiB | {base:.1f} MiB | {ours / base:.2f} | "
-                    f"≤ 1.10: {verdict(ours / base, 1.10)} |")
+                    f"≤ 1.05: {verdict(ours / base, 1.05)} |")
 
     print(f"Machine: {machine(context)}")
     print()

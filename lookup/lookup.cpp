@@ -6,7 +6,6 @@
 
 #include <arpa/inet.h>
 #include <memory>
-#include <string_view>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -20,59 +19,39 @@ hostent* LastHostEntry = nullptr;
 
 namespace {
 
-// The input field's wide text, kept between parses so that its storage is reused.
-String InputText;
-
-// Stores the value of a piece at position `index`.
-void StorePiece(std::size_t index, std::string_view piece)
+// Stores the value of the piece gathered so far at position `index`.
+void StorePiece(std::size_t index)
 {
     if (index == AddressOctets.size())
         throw EConvertError(u"'" + AnsiToWide(WorkText) + u"' has more than ten pieces");
-    // The low eight bits, as two's complement gives them: -1 is 255, 300 is 44.
-    AddressOctets[index] = static_cast<std::uint8_t>(StrToInt(piece));
-}
-
-// Leaves the state a byte-by-byte walk leaves when it stops at `end`: the piece gathered since
-// `start`, and the byte last examined (the dot at `end`, or the text's last byte).
-void LeaveWalkState(std::string_view text, std::size_t start, std::size_t end)
-{
-    PieceText.assign(text.substr(start, end - start));
-    if (end < text.size())
-        CurrentChar.assign(1, text[end]);
-    else if (!text.empty())
-        CurrentChar.assign(1, text.back());
+    // The piece goes back to wide text for the library's conversion; the octet is the low eight bits
+    // of the value, as two's complement gives them: -1 is 255, 300 is 44.
+    AddressOctets[index] = static_cast<std::uint8_t>(StrToInt(AnsiToWide(PieceText)));
 }
 
 } // namespace
 
 void ParseAddressText()
 {
-    InputText = Form1->Edit1->Text();
-    WideToAnsi(InputText, WorkText);
+    WorkText = WideToAnsi(Form1->Edit1->Text());
     // Positions this parse does not reach read 0, so that "10.1.2" never borrows an octet from the
     // text parsed before it.
     AddressOctets.fill(0);
+    PieceText.clear();
+    std::size_t piece = 0;
     // Only the byte 0x2E separates pieces, and in UTF-8 it is never part of a multi-byte character,
     // so a full-width stop or digit stays inside its piece and fails there.
-    const std::string_view text = WorkText;
-    std::size_t start = 0;
-    std::size_t end = 0;
-    try {
-        for (std::size_t piece = 0;; ++piece) {
-            end = start;
-            while (end < text.size() && text[end] != '.')
-                ++end;
-            StorePiece(piece, text.substr(start, end - start));
-            if (end == text.size())
-                break;
-            start = end + 1;
+    for (const char byte : WorkText) {
+        CurrentChar.assign(1, byte);
+        if (CurrentChar == ".") {
+            StorePiece(piece++);
+            PieceText.clear();
+        } else {
+            PieceText += CurrentChar;
         }
-    } catch (const EConvertError&) {
-        LeaveWalkState(text, start, end);
-        throw;
     }
+    StorePiece(piece);
     AddressOctets[4] = 0;
-    LeaveWalkState(text, start, end);
 }
 
 void ReverseLookup()

@@ -1,6 +1,6 @@
 // The program's entry, run whole in a child process: how the program ends.
 #include "app/program.h"
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QPushButton>
 #include <QTest>

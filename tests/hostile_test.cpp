@@ -1,7 +1,7 @@
 // Hostile input and hostile resolver answers: each ends in the report the program gives for it, and
 // the window goes on working.
 #include "lookup/lookup.h"
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,9 +38,7 @@ class HostileTest : public MainWindowTest {
 protected:
     void Convert(const String& input, bool hostMode)
     {
-        auto* box = Find<QCheckBox>("CheckBox1");
-        if (box->isChecked() != hostMode)
-            box->click();
+        SetHostMode(hostMode);
         // Pasted, as a user brings in odd text.
         QGuiApplication::clipboard()->setText(Q(input));
         auto* edit = Find<QLineEdit>("Edit1");
@@ -158,6 +156,7 @@ struct BadInput {
     const char* label;
     String text;
     std::optional<String> addressLine; // the log line in address mode; nullopt: the no-data warning
+    String hostLine;                   // the log line in host-name mode
 };
 
 std::vector<BadInput> BadInputs()
@@ -165,26 +164,28 @@ std::vector<BadInput> BadInputs()
     String pieces100 = u"1";
     for (int i = 1; i < 100; ++i)
         pieces100 += u".1";
+    const String noName = u"error : -2"; // EAI_NONAME
     return {
-        {"empty", u"", std::nullopt},
-        {"10000 digits", String(10000, u'1'), std::nullopt},
-        {"10000 letters and stops", String(5000, u'a') + String(5000, u'.'), std::nullopt},
-        {"11 pieces", u"1.1.1.1.1.1.1.1.1.1.1", std::nullopt},
-        {"100 pieces", pieces100, std::nullopt},
-        {"full-width digits", u"\uFF11\uFF10.1.2.3", std::nullopt},
-        {"full-width stops", u"10\uFF0E1\uFF0E2\uFF0E3", std::nullopt},
-        {"blanks before pieces", u" 10. 1. 2. 3", u" 10. 1. 2. 3  alpha.kelvarin.test"},
-        {"blank after", u"10.1.2.3 ", std::nullopt},
-        {"tabs", u"\t10.1.2.3", std::nullopt},
-        {"ideographic blank", u"\u300010.1.2.3", std::nullopt},
-        {"lone high surrogate", String(u"10.1.2.") + char16_t(0xD800), std::nullopt},
-        {"lone low surrogate", String(1, char16_t(0xDC00)) + u"10.1.2.3", std::nullopt},
-        {"emoji", u"10.1.2.\U0001F600", std::nullopt},
-        {"NUL", String(u"10.1.2.3\0junk", 13), std::nullopt},
-        {"NUL in a name", String(u"alpha.kelvarin.test\0junk", 24), std::nullopt},
-        {"right-to-left mark", u"\u200F10.1.2.3", std::nullopt},
-        {"pasted lines", u"10.1.2.3\n10.1.2.4\n", std::nullopt},
-        {"hex and wrap", u"0x0A.257.$2.3", u"0x0A.257.$2.3  alpha.kelvarin.test"},
+        {"empty", u"", std::nullopt, noName},
+        {"10000 digits", String(10000, u'1'), std::nullopt, noName},
+        {"10000 letters and stops", String(5000, u'a') + String(5000, u'.'), std::nullopt, noName},
+        {"11 pieces", u"1.1.1.1.1.1.1.1.1.1.1", std::nullopt, noName},
+        {"100 pieces", pieces100, std::nullopt, noName},
+        {"full-width digits", u"\uFF11\uFF10.1.2.3", std::nullopt, noName},
+        {"full-width stops", u"10\uFF0E1\uFF0E2\uFF0E3", std::nullopt, noName},
+        {"blanks before pieces", u" 10. 1. 2. 3", u" 10. 1. 2. 3  alpha.kelvarin.test", noName},
+        {"blank after", u"10.1.2.3 ", std::nullopt, noName},
+        {"tabs", u"\t10.1.2.3", std::nullopt, noName},
+        {"ideographic blank", u"\u300010.1.2.3", std::nullopt, noName},
+        {"lone high surrogate", String(u"10.1.2.") + char16_t(0xD800), std::nullopt, noName},
+        {"lone low surrogate", String(1, char16_t(0xDC00)) + u"10.1.2.3", std::nullopt, noName},
+        {"emoji", u"10.1.2.\U0001F600", std::nullopt, noName},
+        // The resolver reads a name up to its first NUL byte.
+        {"NUL", String(u"10.1.2.3\0junk", 13), std::nullopt, u"ip address : 10.1.2.3"},
+        {"NUL in a name", String(u"alpha.kelvarin.test\0junk", 24), std::nullopt, u"ip address : 10.1.2.3"},
+        {"right-to-left mark", u"\u200F10.1.2.3", std::nullopt, noName},
+        {"pasted lines", u"10.1.2.3\n10.1.2.4\n", std::nullopt, noName},
+        {"hex and wrap", u"0x0A.257.$2.3", u"0x0A.257.$2.3  alpha.kelvarin.test", noName},
     };
 }
 
@@ -210,7 +211,7 @@ TEST_F(HostileTest, BadInputInBothModes)
         Form1->Memo1->Lines()->Clear();
         boxes_->boxes.clear();
         Convert(input.text, true);
-        EXPECT_EQ(LogLines(), std::vector<String>{ResolverAnswer(WideToAnsi(Form1->Edit1->Text()))});
+        EXPECT_EQ(LogLines(), std::vector<String>{input.hostLine});
         EXPECT_TRUE(boxes_->boxes.empty());
         EXPECT_EQ(Form1->Edit1->Text(), typed);
     }

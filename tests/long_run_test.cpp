@@ -1,7 +1,7 @@
 // Ten thousand conversions in one process, both modes, success and failure, with real warning boxes
 // closed as they appear: memory stays flat after the first thousand. (The sanitizer build runs this
 // under LeakSanitizer, which fails the program on memory that is lost.)
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // The lookup module: the address parse, and both lookups against the test resolver.
 #include "lookup/lookup.h"
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 // The main window's commands and controls, driven through its real widgets: the convert command,
 // the mode switch, Clear, and what a desktop user expects of the controls.
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,25 +16,7 @@
 
 namespace {
 
-class ConvertCommandTest : public MainWindowTest {
-protected:
-    void SetHostMode(bool on)
-    {
-        auto* box = Find<QCheckBox>("CheckBox1");
-        if (box->isChecked() != on)
-            box->click();
-    }
-    void Convert(const String& input)
-    {
-        Find<QLineEdit>("Edit1")->setText(Q(input));
-        Click("Button1");
-    }
-    static Qt::CursorShape CursorShown()
-    {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        return cursor ? cursor->shape() : Qt::BitmapCursor;
-    }
-};
+using ConvertCommandTest = MainWindowTest;
 
 TEST_F(ConvertCommandTest, TextThatIsNoAddressGivesTheNoDataWarningAndAsksNobody)
 {
@@ -55,7 +37,7 @@ TEST_F(ConvertCommandTest, TextThatIsNoAddressGivesTheNoDataWarningAndAsksNobody
     EXPECT_EQ(Form1->Edit3->Text(), u"kept");
     EXPECT_EQ(ResolverQueries().size(), queriesBefore);
     EXPECT_EQ(Screen->Cursor(), crArrow);
-    EXPECT_EQ(CursorShown(), Qt::ArrowCursor);
+    EXPECT_EQ(ShownCursorShape(), Qt::ArrowCursor);
 }
 
 TEST_F(ConvertCommandTest, ModeIsReadAtEachClick)
@@ -76,15 +58,15 @@ TEST_F(ConvertCommandTest, HourglassWhileLookingUpThenTheArrow)
 {
     REQUIRE_TEST_RESOLVER();
     Qt::CursorShape during = Qt::BitmapCursor;
-    QTimer::singleShot(0, [&] { during = CursorShown(); });
+    QTimer::singleShot(0, [&] { during = ShownCursorShape(); });
     Convert(u"10.1.2.3");
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(Screen->Cursor(), crArrow);
-    EXPECT_EQ(CursorShown(), Qt::ArrowCursor);
+    EXPECT_EQ(ShownCursorShape(), Qt::ArrowCursor);
 
     Convert(u"10.1.2.4"); // unresolved: the warning box, then the arrow all the same
     EXPECT_EQ(boxes_->boxes.size(), 1u);
-    EXPECT_EQ(CursorShown(), Qt::ArrowCursor);
+    EXPECT_EQ(ShownCursorShape(), Qt::ArrowCursor);
 }
 
 class MainWindowControlsTest : public MainWindowTest {

@@ -1,6 +1,6 @@
 // The window library: conversions, the screen cursor, the event dispatch, modal boxes, the memo's
 // lines and the check box's click event.
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,21 +143,15 @@ TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters)
         EXPECT_EQ(AnsiToWide(narrow), wide) << narrow;
 }
 
-Qt::CursorShape OverrideShape()
-{
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    return cursor ? cursor->shape() : Qt::BitmapCursor;
-}
-
 TEST(ScreenCursor, IsOneValueNotAStack)
 {
     Screen->SetCursor(crHourGlass);
-    EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    EXPECT_EQ(ShownCursorShape(), Qt::WaitCursor);
     Screen->SetCursor(crArrow);
     Screen->SetCursor(crHourGlass);
     Screen->SetCursor(crArrow);
     EXPECT_EQ(Screen->Cursor(), crArrow);
-    EXPECT_EQ(OverrideShape(), Qt::ArrowCursor);
+    EXPECT_EQ(ShownCursorShape(), Qt::ArrowCursor);
     // One entry on Qt's stack: a single restore empties it.
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -1,6 +1,6 @@
 // The main window as designed, scaled to the screen it is shown on: geometry, font, frame, colours.
 // ctest runs this program on a 96-dpi, a 120-dpi and a 144-dpi screen.
-#include "tests/support.h"
+#include "tests/support/window.h"
 
 #include <QFontInfo>
 #include <QImage>

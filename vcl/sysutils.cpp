@@ -2,7 +2,6 @@
 #include "vcl/sysutils.h"
 
 #include <cstdint>
-#include <type_traits>
 
 Exception::Exception(String message) : message_(std::move(message)), narrow_(WideToAnsi(message_)) {}
 
@@ -13,60 +12,44 @@ namespace {
     throw EConvertError(u"'" + String(text) + u"' is not a valid integer value");
 }
 
-[[noreturn]] void NotAnInteger(std::string_view text)
+int HexDigitValue(char16_t c)
 {
-    NotAnInteger(AnsiToWide(text));
-}
-
-int HexDigitValue(unsigned c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<int>(c - 'A' + 10);
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
     return -1;
 }
 
-// The rules on code units of either width; a unit outside ASCII is never part of an integer (narrow
-// bytes are read unsigned, so that none from 0x80 up passes for anything).
-template <class Char>
-int ParseInteger(std::basic_string_view<Char> text)
+} // namespace
+
+int StrToInt(std::u16string_view text)
 {
-    const auto code = [](Char c) { return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(c)); };
     auto p = text.begin();
     const auto end = text.end();
-    // Plain decimal digits, the common case, need none of the checks for blanks, sign and prefix.
-    if (p != end && code(*p) - '1' < 9u) {
-        std::uint64_t value = 0;
-        for (; p != end; ++p) {
-            const std::uint32_t digit = code(*p) - '0';
-            value = value * 10 + digit;
-            if (digit > 9 || value > 0x7FFFFFFFu)
-                NotAnInteger(text);
-        }
-        return static_cast<int>(value);
-    }
-    while (p != end && code(*p) == ' ')
+    while (p != end && *p == u' ')
         ++p;
     bool negative = false;
-    if (p != end && (code(*p) == '+' || code(*p) == '-')) {
-        negative = code(*p) == '-';
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
         ++p;
     }
 
     std::uint64_t value = 0;
-    if (p != end && (code(*p) == '$' || code(*p) == 'x' || code(*p) == 'X' ||
-                     (code(*p) == '0' && end - p > 1 && (code(p[1]) == 'x' || code(p[1]) == 'X')))) {
-        p += code(*p) == '0' ? 2 : 1;
+    if (p != end && (*p == u'$' || *p == u'x' || *p == u'X' ||
+                     (*p == u'0' && end - p > 1 && (p[1] == u'x' || p[1] == u'X')))) {
+        p += *p == u'0' ? 2 : 1;
         if (p == end)
             NotAnInteger(text);
         // The digits' value must fit 32 bits.
         for (; p != end; ++p) {
-            const int digit = HexDigitValue(code(*p));
+            const int digit = HexDigitValue(*p);
+            if (digit < 0)
+                NotAnInteger(text);
             value = value * 16 + static_cast<std::uint64_t>(digit);
-            if (digit < 0 || value > 0xFFFFFFFFu)
+            if (value > 0xFFFFFFFFu)
                 NotAnInteger(text);
         }
     } else {
@@ -75,9 +58,10 @@ int ParseInteger(std::basic_string_view<Char> text)
         // Up to 2^31 - 1, or 2^31 with "-".
         const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
         for (; p != end; ++p) {
-            const std::uint32_t digit = code(*p) - '0';
-            value = value * 10 + digit;
-            if (digit > 9 || value > limit)
+            if (*p < u'0' || *p > u'9')
+                NotAnInteger(text);
+            value = value * 10 + static_cast<std::uint64_t>(*p - u'0');
+            if (value > limit)
                 NotAnInteger(text);
         }
     }
@@ -87,18 +71,6 @@ int ParseInteger(std::basic_string_view<Char> text)
     if (negative)
         bits = 0u - bits;
     return static_cast<std::int32_t>(bits);
-}
-
-} // namespace
-
-int StrToInt(std::u16string_view text)
-{
-    return ParseInteger(text);
-}
-
-int StrToInt(std::string_view text)
-{
-    return ParseInteger(text);
 }
 
 String IntToStr(int value)
@@ -158,31 +130,8 @@ bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 AnsiString WideToAnsi(std::u16string_view text)
 {
     AnsiString out;
-    WideToAnsi(text, out);
-    return out;
-}
-
-void WideToAnsi(std::u16string_view text, AnsiString& out)
-{
-    // ASCII, the common case, one byte a unit: eight units at a time while all of them are ASCII
-    // (loops of fixed length, which the compiler turns into vector instructions).
-    const std::size_t n = text.size();
-    out.resize(n);
-    char* const bytes = out.data();
-    std::size_t ascii = 0;
-    for (; ascii + 8 <= n; ascii += 8) {
-        char16_t any = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            any |= text[ascii + k];
-        if (any >= 0x80)
-            break;
-        for (std::size_t k = 0; k < 8; ++k)
-            bytes[ascii + k] = static_cast<char>(text[ascii + k]);
-    }
-    for (; ascii < n && text[ascii] < 0x80; ++ascii)
-        bytes[ascii] = static_cast<char>(text[ascii]);
-    out.resize(ascii);
-    for (std::size_t i = ascii; i < text.size(); ++i) {
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -192,6 +141,7 @@ void WideToAnsi(std::u16string_view text, AnsiString& out)
         }
         AppendUtf8(out, c);
     }
+    return out;
 }
 
 String AnsiToWide(std::string_view text)

@@ -33,9 +33,6 @@ public:
 // "$", "x", "X", "0x", "0X" and hexadecimal digits whose value fits 32 bits (read as a signed
 // 32-bit integer); nothing may follow the digits. Raises EConvertError for anything else.
 int StrToInt(std::u16string_view text);
-// The same rules on narrow text: only ASCII can be part of an integer, so it is what the wide
-// conversion of the same text gives, without converting it first.
-int StrToInt(std::string_view text);
 
 // Signed decimal formatting.
 String IntToStr(int value);
@@ -46,6 +43,4 @@ int MulDiv(int a, int b, int c);
 // Wide to narrow and back. A lone surrogate, or a byte that is not part of valid UTF-8, becomes
 // U+FFFD, as the platform's code-page conversion substitutes the replacement character.
 AnsiString WideToAnsi(std::u16string_view text);
-// The same into `out`, reusing its storage.
-void WideToAnsi(std::u16string_view text, AnsiString& out);
 String AnsiToWide(std::string_view text);

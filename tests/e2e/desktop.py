@@ -7,6 +7,7 @@ the texts of the controls (AT-SPI), the windows and their properties, the cursor
 One desktop per test process: the accessibility library connects to one bus for the life of the
 process.
 """
+import ctypes
 import os
 import shutil
 import signal
@@ -20,6 +21,11 @@ from Xlib.ext import xtest
 from Xlib.protocol import event
 
 CAPTION = "Kelvarin  Vesk Ver 1.03    2011.5.29"
+
+
+def _die_with_parent():
+    """In a child before it runs: the kernel ends it when the test process ends, however that ends."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def wait_until(condition, timeout=10.0, what="the condition"):
@@ -36,8 +42,9 @@ def wait_until(condition, timeout=10.0, what="the condition"):
 
 def require_test_resolver():
     """Skips (or under CI=true fails) tests that would otherwise ask the machine's own resolver."""
+    marker = os.environ.get("KELVARIN_TEST_RESOLVER_MARKER")
     with open("/etc/resolv.conf", encoding="utf-8", errors="replace") as f:
-        marked = f.readline().strip() == "# kelvarin test resolver"
+        marked = marker is not None and f.readline().rstrip("\n") == marker
     if not marked:
         message = "the test resolver is missing: run the tests through scripts/test-resolver"
         if os.environ.get("CI") == "true":
@@ -70,8 +77,10 @@ class Desktop:
         self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
                      "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
         os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
+        # The server writes the number, then a line break: closing the pipe before the second write
+        # would end the server.
+        with os.fdopen(read, "rb") as pipe:
+            number = pipe.readline().decode().strip()
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         # Qt exposes its widgets on the accessibility bus only to a screen reader, or when asked to.
@@ -87,10 +96,8 @@ class Desktop:
             self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
                                       f"Xft.dpi:\t{dpi}\n".encode())
             self.x.sync()
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             env=self.env, capture_output=True, text=True, check=True).stdout.split()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
-        self.bus_pid = int(bus[1])
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         if window_manager:
             self._start(["openbox", "--sm-disable"])
@@ -98,8 +105,9 @@ class Desktop:
         os.environ.update(self.env)
 
     def _start(self, command, **options):
-        process = subprocess.Popen(command, env=getattr(self, "env", None), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, **options)
+        options.setdefault("stdout", subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=getattr(self, "env", None), stderr=subprocess.DEVNULL,
+                                   preexec_fn=_die_with_parent, **options)
         self.processes.append(process)
         return process
 
@@ -110,10 +118,6 @@ class Desktop:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
-        try:
-            os.kill(self.bus_pid, signal.SIGTERM)
-        except (AttributeError, ProcessLookupError):
-            pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def _property(self, window, name, kind=X.AnyPropertyType):
@@ -232,7 +236,8 @@ class Program:
         self.desktop = desktop
         self.output = tempfile.NamedTemporaryFile(prefix="kelvarin-output-", dir=desktop.folder, delete=False)
         self.process = subprocess.Popen(command, env=dict(desktop.env, **(env or {})), stdout=self.output,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+                                        stderr=subprocess.STDOUT, start_new_session=True,
+                                        preexec_fn=_die_with_parent)
         self.window = None
         self._app = None
 

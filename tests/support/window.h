@@ -1,6 +1,8 @@
-// Shared test helpers: the test resolver check, a recorder of modal boxes, and a main-window fixture.
+// Test helpers for the window library and the main window: the test resolver requirement, a recorder
+// of modal boxes, text conversions, and a fixture that shows the main window as the program does.
 #pragma once
 
+#include "tests/support/resolver.h"
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +10,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-// True inside scripts/test-resolver: the system resolver then asks only the fixture's server.
-bool TestResolverPresent();
-bool RunningUnderCi();
 
 // Skips a test that needs the test resolver when it is absent, or fails it under CI.
 #define REQUIRE_TEST_RESOLVER()                                                                    \
@@ -25,21 +24,6 @@ bool RunningUnderCi();
                             "machine's own resolver";                                              \
         }                                                                                          \
     } while (0)
-
-// A name that the test resolver serves, of the given length in bytes: labels of "a" under kelvarin.test.
-String FixtureName(std::size_t length);
-
-// The queries the test resolver has logged so far (empty without it).
-std::vector<std::string> ResolverQueries();
-
-// Stops the test resolver's server for as long as it lives, then starts it again.
-class StoppedResolver {
-public:
-    StoppedResolver();
-    ~StoppedResolver();
-    StoppedResolver(const StoppedResolver&) = delete;
-    StoppedResolver& operator=(const StoppedResolver&) = delete;
-};
 
 // Records every modal box instead of showing it, for as long as it lives.
 class BoxRecorder {
@@ -63,6 +47,9 @@ String W(const char* utf8);
 // A shown top-level window by its name, or null.
 QWidget* TopLevelWidget(const char* name);
 
+// The shape of the cursor Qt shows over every window, or Qt::BitmapCursor when each widget shows its own.
+Qt::CursorShape ShownCursorShape();
+
 // The log's lines, read through the window's own control.
 std::vector<String> LogLines();
 
@@ -73,17 +60,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A widget of the main window by its name.
+    // A widget of the main window by its name. A missing one ends the test (and only the test).
     template <class Widget>
     Widget* Find(const char* name)
     {
         auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
+        if (!widget)
+            throw std::runtime_error(std::string("the main window has no widget named ") + name);
         return widget;
     }
     // Clicks a button of the window with the mouse, as a user does.
     void Click(const char* name);
-    void Type(const char* editName, const String& text);
+    // Checks or unchecks the HOST box with the mouse, where it is not so already.
+    void SetHostMode(bool on);
+    // Gives the input the text and clicks the convert button.
+    void Convert(const String& input);
 
     BoxRecorder* boxes_ = nullptr;
     QWidget* window_ = nullptr;

@@ -1,0 +1,97 @@
+// Test helpers for the window library and the main window.
+#include "tests/support/window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+
+BoxRecorder::BoxRecorder()
+{
+    previous_ = Application->SetMessageBoxSeam([this](const TMessageBoxRequest& request) {
+        boxes.push_back(request);
+        return IDOK;
+    });
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    Application->SetMessageBoxSeam(previous_);
+}
+
+QString Q(const String& text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+String W(const QString& text)
+{
+    return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+String W(const char* utf8)
+{
+    return W(QString::fromUtf8(utf8));
+}
+
+QWidget* TopLevelWidget(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+Qt::CursorShape ShownCursorShape()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::BitmapCursor;
+}
+
+std::vector<String> LogLines()
+{
+    std::vector<String> lines;
+    TStrings* log = Form1->Memo1->Lines();
+    for (int i = 0; i < log->Count(); ++i)
+        lines.push_back(log->Strings(i));
+    return lines;
+}
+
+void MainWindowTest::SetUp()
+{
+    boxes_ = new BoxRecorder;
+    Application->CreateForm(Form1);
+    Form1->Show();
+    window_ = TopLevelWidget("Form1");
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+}
+
+void MainWindowTest::TearDown()
+{
+    delete Form1;
+    Form1 = nullptr;
+    Screen->SetCursor(crDefault);
+    delete boxes_;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << "a window was left open: " << widget->objectName().toStdString();
+}
+
+void MainWindowTest::Click(const char* name)
+{
+    QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton);
+}
+
+void MainWindowTest::SetHostMode(bool on)
+{
+    auto* box = Find<QCheckBox>("CheckBox1");
+    if (box->isChecked() != on)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
+void MainWindowTest::Convert(const String& input)
+{
+    Find<QLineEdit>("Edit1")->setText(Q(input));
+    Click("Button1");
+}
