@@ -184,7 +184,8 @@ std::vector<BadInput> BadInputs()
         {"NUL", String(u"10.1.2.3\0junk", 13), std::nullopt, u"ip address : 10.1.2.3"},
         {"NUL in a name", String(u"alpha.kelvarin.test\0junk", 24), std::nullopt, u"ip address : 10.1.2.3"},
         {"right-to-left mark", u"\u200F10.1.2.3", std::nullopt, noName},
-        {"pasted lines", u"10.1.2.3\n10.1.2.4\n", std::nullopt, noName},
+        // A one-line input keeps a pasted text up to its first line break.
+        {"pasted lines", u"10.1.2.3\r\n10.1.2.4\r\n", u"10.1.2.3  alpha.kelvarin.test", u"ip address : 10.1.2.3"},
         {"hex and wrap", u"0x0A.257.$2.3", u"0x0A.257.$2.3  alpha.kelvarin.test", noName},
     };
 }

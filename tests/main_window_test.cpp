@@ -6,13 +6,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -256,6 +262,143 @@ TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_EQ(closed, 2) << "Enter after a warning box closed";
     Application->SetMessageBoxSeam(seam);
+}
+
+
+// What a user touches behaves as on the desktop the program comes from.
+class DesktopConventionsTest : public MainWindowTest {
+protected:
+    // Enter as the keyboard sends it, or as it repeats it while the key is held down.
+    static void PressReturn(QWidget* widget, bool repeat)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QApplication::sendEvent(widget, &press);
+    }
+};
+
+TEST_F(DesktopConventionsTest, InputSelectsAllWhenEnteredOtherThanByAClick)
+{
+    auto* input = Find<QLineEdit>("Edit1");
+    QApplication::setActiveWindow(window_); // the form's first focus
+    ASSERT_EQ(QApplication::focusWidget(), input);
+    EXPECT_EQ(input->selectedText(), QStringLiteral("192.168.1.104"));
+    QTest::keyClicks(input, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(input->text(), QStringLiteral("10.0.0.1")) << "typing at start replaces the sample";
+
+    input->setSelection(0, 2);
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(input->selectedText(), QStringLiteral("10.0.0.1")) << "Shift+Tab selects all, not the part selected before";
+
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(2, input->height() / 2));
+    EXPECT_FALSE(input->hasSelectedText()) << "a click puts the caret where it was clicked";
+    EXPECT_EQ(input->cursorPosition(), 0);
+
+    // Switching to another window and back leaves the selection as it was.
+    input->setSelection(2, 3);
+    const QString selected = input->selectedText();
+    {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(input->hasFocus());
+    }
+    QApplication::setActiveWindow(window_);
+    ASSERT_TRUE(input->hasFocus());
+    EXPECT_EQ(input->selectionStart(), 2);
+    EXPECT_EQ(input->selectedText(), selected);
+}
+
+TEST_F(DesktopConventionsTest, TextSetByTheProgramShowsFromItsStart)
+{
+    const String name = FixtureName(250);
+    Form1->Edit3->SetText(name);
+    EXPECT_EQ(Find<QLineEdit>("Edit3")->cursorPosition(), 0);
+    Form1->CheckBox1->SetChecked(true);
+    EXPECT_EQ(Find<QLineEdit>("Edit1")->cursorPosition(), 0);
+}
+
+TEST_F(DesktopConventionsTest, PasteKeepsTheTextUpToTheFirstLineBreak)
+{
+    auto* input = Find<QLineEdit>("Edit1");
+    QApplication::setActiveWindow(window_);
+    const auto paste = [&](const char* clipboard) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(clipboard));
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        return input->text();
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.0.2.10\r\n", "192.0.2.10"}, // copied from a terminal with its line end
+        {"192.0.2.10\n", "192.0.2.10"},
+        {"192.0.2.10\r", "192.0.2.10"},
+        {"10.1.2.3\r\n10.1.2.4\r\n", "10.1.2.3"},
+        {"\r\nsecond", ""},
+        {"one line", "one line"},
+    };
+    for (const auto& [clipboard, kept] : cases) {
+        input->selectAll();
+        EXPECT_EQ(paste(clipboard), QString::fromUtf8(kept)) << clipboard;
+    }
+    // Into the middle: the text after the caret stays, and the caret follows the pasted line.
+    input->setText(QStringLiteral("abcdef"));
+    input->setCursorPosition(3);
+    EXPECT_EQ(paste("12\r\n34"), QStringLiteral("abc12def"));
+    EXPECT_EQ(input->cursorPosition(), 5);
+}
+
+TEST_F(DesktopConventionsTest, HeldEnterRunsOneCommandPerPress)
+{
+    QApplication::setActiveWindow(window_);
+    auto* input = Find<QLineEdit>("Edit1");
+    input->setText(QStringLiteral("abc")); // the no-data warning, without a lookup
+    PressReturn(input, false);
+    for (int i = 0; i < 5; ++i)
+        PressReturn(input, true);
+    EXPECT_EQ(boxes_->boxes.size(), 1u) << "in the input";
+
+    auto* convert = Find<QPushButton>("Button1");
+    convert->setFocus();
+    PressReturn(convert, false);
+    for (int i = 0; i < 5; ++i)
+        PressReturn(convert, true);
+    EXPECT_EQ(boxes_->boxes.size(), 2u) << "on the focused button";
+}
+
+TEST_F(DesktopConventionsTest, ArrowWhileAWarningWaitsForTheUser)
+{
+    std::vector<std::pair<TCursor, Qt::CursorShape>> seen;
+    const TMessageBoxSeam recorder = Application->SetMessageBoxSeam([&](const TMessageBoxRequest&) {
+        seen.emplace_back(Screen->Cursor(), ShownCursorShape());
+        return IDOK;
+    });
+    Convert(u"abc");
+    Application->SetMessageBoxSeam(recorder);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, crHourGlass) << "the box leaves the program's cursor as it is";
+    EXPECT_EQ(seen[0].second, Qt::ArrowCursor) << "but the pointer shows the arrow over it";
+    EXPECT_EQ(ShownCursorShape(), Qt::ArrowCursor);
+}
+
+TEST_F(DesktopConventionsTest, QtsOwnTextsAreJapaneseInTheWindowsFace)
+{
+    const std::unique_ptr<QMenu> menu(Find<QLineEdit>("Edit1")->createStandardContextMenu());
+    QStringList texts; // each with its shortcut after a tab
+    for (const QAction* action : menu->actions())
+        texts.append(action->text().section(u'\t', 0, 0));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("貼り付け(&P)"))) << texts.join(u' ').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("すべてを選択"))) << texts.join(u' ').toStdString();
+    // Menus and boxes are written in the window's proportional gothic, in their own size.
+    EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(window_->font()).family());
+    QMessageBox box;
+    EXPECT_EQ(QFontInfo(box.font()).family(), QStringLiteral("IPAPGothic"));
+}
+
+TEST_F(DesktopConventionsTest, WindowIsAnnouncedAsAWindowWithItsCaption)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QString::fromUtf8("Kelvarin  Vesk Ver 1.03    2011.5.29"));
 }
 
 } // namespace

@@ -162,6 +162,24 @@ TEST(ScreenCursor, IsOneValueNotAStack)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+TEST(ScreenCursor, ArrowWhileABoxWaitsThenTheProgramsCursorAgain)
+{
+    std::vector<Qt::CursorShape> during;
+    const TMessageBoxSeam previous = Application->SetMessageBoxSeam([&](const TMessageBoxRequest&) {
+        during.push_back(ShownCursorShape());
+        return IDOK;
+    });
+    Screen->SetCursor(crHourGlass);
+    Application->MessageBox(u"text", u"caption");
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    EXPECT_EQ(ShownCursorShape(), Qt::WaitCursor);
+    Screen->SetCursor(crDefault);
+    Application->MessageBox(u"text", u"caption");
+    EXPECT_EQ(ShownCursorShape(), Qt::BitmapCursor) << "each control's own cursor again";
+    Application->SetMessageBoxSeam(previous);
+    EXPECT_EQ(during, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+}
+
 // A bare form with one button and one check box, made as the program makes its window.
 class LibraryForm : public TForm {
 public:
@@ -221,6 +239,14 @@ TEST_F(LibraryTest, CheckBoxClickFollowsEveryChangeOfState)
     form_->Box->SetChecked(false); // no change, no event
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(sender, form_->Box);
+}
+
+TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)
+{
+    const String title = Application->Title();
+    Application->SetTitle(u"Kelvarin");
+    EXPECT_EQ(window_->windowIconText(), QStringLiteral("Kelvarin"));
+    Application->SetTitle(title);
 }
 
 TEST_F(LibraryTest, MemoLinesCountEvenEmptyOnes)

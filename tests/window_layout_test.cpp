@@ -1,14 +1,17 @@
-// The main window as designed, scaled to the screen it is shown on: geometry, font, frame, colours.
-// ctest runs this program on a 96-dpi, a 120-dpi and a 144-dpi screen.
+// The main window as designed, scaled to the screen it is shown on: geometry, font, frame, colours,
+// position. ctest runs this program on 96-, 120- and 144-dpi screens and with Qt's scale factor 2.
 #include "tests/support/window.h"
 
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <cstdlib>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -65,9 +68,11 @@ TEST_F(WindowLayoutTest, GeometryAndFontAreTheDesignScaledToTheScreen)
 {
     const int ppi = Screen->PixelsPerInch();
     ASSERT_TRUE(kLayouts.contains(ppi)) << "no layout for " << ppi << " dpi";
-    // The screen is the one this run asked for.
-    const char* asked = std::getenv("KELVARIN_TEST_SCREEN");
-    EXPECT_EQ(qRound(ppi * window_->devicePixelRatioF()), asked ? std::atoi(asked) : 96);
+    // The screen is the one this run asked for: its dots per inch, times Qt's scale factor.
+    const std::string asked = std::getenv("KELVARIN_TEST_SCREEN") ? std::getenv("KELVARIN_TEST_SCREEN") : "96";
+    const auto times = asked.find('x');
+    const int factor = times == std::string::npos ? 1 : std::stoi(asked.substr(times + 1));
+    EXPECT_EQ(qRound(ppi * window_->devicePixelRatioF()), std::stoi(asked) * factor);
     const Layout& layout = kLayouts.at(ppi);
 
     EXPECT_EQ(window_->size(), layout.client);
@@ -98,7 +103,15 @@ TEST_F(WindowLayoutTest, FixedDialogFrameWithCloseBoxOnly)
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window_->minimumSize(), window_->size());
     EXPECT_EQ(window_->maximumSize(), window_->size());
-    EXPECT_EQ(window_->pos(), QPoint(228, 159));
+}
+
+TEST_F(WindowLayoutTest, PlacedInScreenPixels)
+{
+    // Where the window system is asked to put the window's frame, in the screen's pixels, whatever
+    // Qt's device pixel ratio (1, 1.25, 2).
+    const QPlatformWindow* window = window_->windowHandle()->handle();
+    const QMargins frame = window->frameMargins();
+    EXPECT_EQ(window->geometry().topLeft() - QPoint(frame.left(), frame.top()), QPoint(228, 159));
 }
 
 TEST_F(WindowLayoutTest, LabelIsYellowOnTheButtonFace)

@@ -94,17 +94,17 @@ void TControl::SetText(const String& text)
     peer_->SetText(text);
 }
 
-void TControl::FocusReceived()
+void TControl::FocusReceived(bool byMouse)
 {
     if (TForm* form = ParentForm())
-        form->ControlFocused(*this);
+        form->ControlFocused(*this, byMouse);
 }
 
-bool TControl::ReturnPressed()
+bool TControl::ReturnPressed(bool repeat)
 {
     // A control that does not take Enter itself hands it to its form, as a dialog key.
     if (TForm* form = ParentForm())
-        form->DialogReturn();
+        form->DialogReturn(repeat);
     return true;
 }
 
@@ -127,9 +127,44 @@ void TLabel::SetFocusControl(TControl* control)
 
 TEdit::TEdit(TForm* owner) : TControl(owner, std::make_unique<vcl::EditPeer>(*this, owner->Peer())) {}
 
+void TEdit::SetText(const String& text)
+{
+    vcl::EditPeer& peer = PeerOf<vcl::EditPeer>(*this);
+    peer.SetText(text);
+    // The platform's edit shows text that the program sets from its start; Qt's shows its end.
+    peer.SetCursorPosition(0);
+}
+
 void TEdit::SetReadOnly(bool readOnly)
 {
     PeerOf<vcl::EditPeer>(*this).SetReadOnly(readOnly);
+}
+
+void TEdit::Entered(bool byMouse)
+{
+    // A click puts the caret where it was clicked.
+    if (autoSelect_ && !byMouse)
+        PeerOf<vcl::EditPeer>(*this).SelectAll();
+}
+
+bool TEdit::KeepOneLine(String& text, int& cursor)
+{
+    auto lineBreak = text.find_first_of(u"\r\n");
+    if (lineBreak == String::npos)
+        return false;
+    // Inserted text (a paste, a drop) ends at the caret: it keeps what comes before its first line
+    // break, and the text after it stays.
+    const auto caret = static_cast<std::size_t>(cursor);
+    if (lineBreak < caret) {
+        text.erase(lineBreak, caret - lineBreak);
+        cursor = static_cast<int>(lineBreak);
+    }
+    // Any break left ends the line.
+    if (lineBreak = text.find_first_of(u"\r\n"); lineBreak != String::npos) {
+        text.erase(lineBreak);
+        cursor = std::min(cursor, static_cast<int>(lineBreak));
+    }
+    return true;
 }
 
 TButton::TButton(TForm* owner) : TControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
@@ -147,10 +182,11 @@ void TButton::Click()
         OnClick(this);
 }
 
-bool TButton::ReturnPressed()
+bool TButton::ReturnPressed(bool repeat)
 {
-    // A button with the focus takes Enter itself.
-    Click();
+    // A button with the focus takes Enter itself: once for each press, however long it is held.
+    if (!repeat)
+        Click();
     return true;
 }
 
@@ -289,6 +325,9 @@ void TForm::ApplyFrame()
 void TForm::Show()
 {
     UpdateDefaultButton();
+    // The task bar names the window by the application's title.
+    if (Application)
+        Peer().SetIconText(Application->Title());
     Peer().Show();
 }
 
@@ -297,7 +336,7 @@ void TForm::Close()
     Peer().Close();
 }
 
-void TForm::ControlFocused(TControl& control)
+void TForm::ControlFocused(TControl& control, bool byMouse)
 {
     // Focus that comes back to the active control (the window was activated again, a menu or a box
     // closed) changes nothing.
@@ -305,10 +344,15 @@ void TForm::ControlFocused(TControl& control)
         return;
     activeControl_ = &control;
     UpdateDefaultButton();
+    control.Entered(byMouse);
 }
 
-void TForm::DialogReturn()
+void TForm::DialogReturn(bool repeat)
 {
+    // One press, one command: the keyboard's repeats of a held Enter click nothing. (The platform
+    // merges repeats that the program did not take in time; X delivers every one of them.)
+    if (repeat)
+        return;
     for (TComponent* component : Components()) {
         auto* button = dynamic_cast<TButton*>(component);
         if (button && button->Default()) {

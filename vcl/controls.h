@@ -84,11 +84,13 @@ public:
     TForm* ParentForm() const;
 
     // Events from the peer.
-    // The control has received the keyboard focus.
-    void FocusReceived();
-    // Enter was pressed on the control; returns whether the library took it (the widget then does
-    // not see it).
-    virtual bool ReturnPressed();
+    // The control has received the keyboard focus, by a click of the mouse or otherwise.
+    void FocusReceived(bool byMouse);
+    // Enter was pressed on the control (a press that the keyboard repeats while the key is held
+    // down: `repeat`); returns whether the library took it (the widget then does not see it).
+    virtual bool ReturnPressed(bool repeat);
+    // The control has become its form's active control.
+    virtual void Entered(bool /*byMouse*/) {}
 
     vcl::ControlPeer& Peer() const { return *peer_; }
 
@@ -115,8 +117,22 @@ class TEdit : public TControl {
 public:
     explicit TEdit(TForm* owner);
     String Text() const { return GetText(); }
-    void SetText(const String& text) { TControl::SetText(text); }
+    // Text set by the program shows from its start.
+    void SetText(const String& text);
     void SetReadOnly(bool readOnly);
+    // Whether all the text is selected when the edit becomes the active control by any means but
+    // a click (the form's first focus, Tab, Shift+Tab); true by default.
+    bool AutoSelect() const { return autoSelect_; }
+    void SetAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
+    void Entered(bool byMouse) override;
+
+    // Event from the peer: the text has changed to `text` with the caret at `cursor`. A one-line
+    // edit holds one line: returns true, with the text and the caret mended, where a line break
+    // came in.
+    static bool KeepOneLine(String& text, int& cursor);
+
+private:
+    bool autoSelect_ = true;
 };
 
 class TButton : public TControl {
@@ -129,7 +145,7 @@ public:
     void SetDefault(bool isDefault);
     // Runs OnClick, as a click of the user does.
     void Click();
-    bool ReturnPressed() override;
+    bool ReturnPressed(bool repeat) override;
 
     TNotifyEvent OnClick;
 
@@ -177,7 +193,7 @@ public:
     void SetReadOnly(bool readOnly);
     void SetScrollBars(TScrollStyle style);
     // The memo takes Enter itself (a line break where it may be edited).
-    bool ReturnPressed() override { return false; }
+    bool ReturnPressed(bool) override { return false; }
 
 private:
     TStrings lines_{*this};
@@ -228,9 +244,9 @@ public:
 
     // Events from the peer and the form's controls.
     // A control of the form has received the focus.
-    void ControlFocused(TControl& control);
+    void ControlFocused(TControl& control, bool byMouse);
     // Enter was pressed on a control that does not take it: the default button's click.
-    void DialogReturn();
+    void DialogReturn(bool repeat);
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
     // The window has closed: closing the main form ends the application.

@@ -3,6 +3,7 @@
 
 #include "vcl/peers.h"
 
+#include <cstdio>
 #include <utility>
 
 TApplication* Application = nullptr;
@@ -42,6 +43,7 @@ void TApplication::Initialize()
     NameTowardDesktop();
     LoadIcon();
     MapWindowsFontNames();
+    SpeakJapanese();
 }
 
 void TApplication::StartPlatform()
@@ -85,9 +87,22 @@ void TApplication::LoadIcon()
 void TApplication::MapWindowsFontNames()
 {
     // Windows font families that forms name, mapped to faces that show the same scripts here: the
-    // proportional Japanese gothic first, then other Japanese faces that may be installed.
-    peer_->SetFontSubstitutes(u"ＭＳ Ｐゴシック",
-                              {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"});
+    // proportional Japanese gothic first, then other Japanese faces that may be installed. The
+    // platform's interface face, in which boxes and menus are written, maps to the same faces.
+    const std::vector<String> faces{u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"};
+    peer_->SetFontSubstitutes(u"ＭＳ Ｐゴシック", faces);
+    peer_->SetFontSubstitutes(u"MS UI Gothic", faces);
+    peer_->SetInterfaceFontFamily(u"MS UI Gothic");
+}
+
+void TApplication::SpeakJapanese()
+{
+    // The program's interface is Japanese whatever the locale: so are the texts that Qt writes
+    // itself (the edit fields' menu, the buttons of boxes). Without them the program still works.
+    if (!peer_->LoadQtTranslation(u"ja"))
+        std::fputs("kelvarin: Qt's Japanese translations (qtbase_ja.qm, Debian package "
+                   "qt6-translations-l10n) are missing; Qt's own texts stay in English\n",
+                   stderr);
 }
 
 String TApplication::Title() const
@@ -99,6 +114,8 @@ void TApplication::SetTitle(const String& title)
 {
     if (peer_)
         peer_->SetName(title);
+    for (TForm* form : forms_)
+        form->Peer().SetIconText(title);
 }
 
 void TApplication::AddForm(TForm* form)
@@ -139,6 +156,10 @@ void TApplication::ProcessMessages()
 
 int TApplication::MessageBox(const String& text, const String& caption, int flags)
 {
+    struct WaitingForTheUser {
+        WaitingForTheUser() { Screen->BoxOpened(); }
+        ~WaitingForTheUser() { Screen->BoxClosed(); }
+    } waiting;
     if (seam_)
         return seam_({text, caption, flags});
     peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
@@ -168,8 +189,7 @@ TScreen::TScreen()
 
 TScreen::~TScreen()
 {
-    if (Application && Application->Peer())
-        SetCursor(crDefault);
+    SetCursor(crDefault);
     Screen = nullptr;
 }
 
@@ -183,5 +203,23 @@ void TScreen::SetCursor(TCursor cursor)
     if (cursor == cursor_)
         return;
     cursor_ = cursor;
-    Application->Peer()->ShowCursor(cursor);
+    ShowCursor();
+}
+
+void TScreen::BoxOpened()
+{
+    ++boxesOpen_;
+    ShowCursor();
+}
+
+void TScreen::BoxClosed()
+{
+    --boxesOpen_;
+    ShowCursor();
+}
+
+void TScreen::ShowCursor()
+{
+    if (Application && Application->Peer())
+        Application->Peer()->ShowCursor(boxesOpen_ > 0 ? crArrow : cursor_);
 }

@@ -92,6 +92,7 @@ private:
     void NameTowardDesktop();
     void LoadIcon();
     void MapWindowsFontNames();
+    void SpeakJapanese();
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TForm*> forms_;
@@ -115,7 +116,15 @@ public:
     int PixelsPerInch() const;
 
 private:
+    friend class TApplication;
+    // A modal box waits for the user from BoxOpened to BoxClosed: the pointer shows the arrow
+    // meanwhile, as over the platform's own boxes, whatever Cursor says.
+    void BoxOpened();
+    void BoxClosed();
+    void ShowCursor();
+
     TCursor cursor_ = crDefault;
+    int boxesOpen_ = 0;
 };
 
 extern TApplication* Application;

@@ -2,6 +2,7 @@
 // requests to them and report Qt's signals and events to the fronts.
 #include "vcl/peers.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
@@ -23,6 +25,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTranslator>
+#include <QValidator>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <cerrno>
 
@@ -73,13 +79,14 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn) {
-            Dispatch([this] { front_.FocusReceived(); });
+            const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            Dispatch([&] { front_.FocusReceived(byMouse); });
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 bool taken = true;
-                Dispatch([&] { taken = front_.ReturnPressed(); });
+                Dispatch([&] { taken = front_.ReturnPressed(key->isAutoRepeat()); });
                 return taken;
             }
         }
@@ -88,6 +95,22 @@ protected:
 
 private:
     TControl& front_;
+};
+
+// Hands every change of a one-line edit's text to the front, which may mend it.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        String text = FromQ(input);
+        int cursor = pos;
+        if (TEdit::KeepOneLine(text, cursor)) {
+            input = ToQ(text);
+            pos = cursor;
+        }
+        return Acceptable;
+    }
 };
 
 // The form's window: reports its closing to the front.
@@ -110,6 +133,15 @@ template <class Widget>
 Widget* As(QWidget* widget)
 {
     return static_cast<Widget*>(widget);
+}
+
+// Qt takes a plain top-level widget for a client area ("filler" to a screen reader): the form's
+// window is announced as a window, named by its caption.
+QAccessibleInterface* AccessibleForm(const QString&, QObject* object)
+{
+    if (auto* form = dynamic_cast<FormWidget*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -178,11 +210,16 @@ void LabelPeer::SetBuddy(const ControlPeer* control)
     As<QLabel>(widget_)->setBuddy(control ? control->Widget() : nullptr);
 }
 
-EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new QLineEdit(parent.Widget())) {}
+EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new QLineEdit(parent.Widget()))
+{
+    As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
+}
 
 String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }
 void EditPeer::SetText(const String& text) { As<QLineEdit>(widget_)->setText(ToQ(text)); }
 void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(readOnly); }
+void EditPeer::SelectAll() { As<QLineEdit>(widget_)->selectAll(); }
+void EditPeer::SetCursorPosition(int position) { As<QLineEdit>(widget_)->setCursorPosition(position); }
 
 ButtonPeer::ButtonPeer(TButton& front, FormPeer& parent) : ControlPeer(front, new QPushButton(parent.Widget()))
 {
@@ -264,7 +301,31 @@ void FormPeer::SetClientSize(int width, int height, bool fixed)
     widget_->resize(width, height);
 }
 
-void FormPeer::SetPosition(int left, int top) { widget_->move(left, top); }
+void FormPeer::SetPosition(int left, int top)
+{
+    left_ = left;
+    top_ = top;
+    placed_ = true;
+    // Qt's own positions are in its device-independent pixels, which a device pixel ratio such as
+    // 1.25 or 2 turns into other screen pixels, or cannot reach at all (159 / 2). Qt's position is
+    // the nearest until the window exists; then the window system's window is placed exactly.
+    const qreal ratio = widget_->devicePixelRatioF();
+    widget_->move(qRound(left / ratio), qRound(top / ratio));
+    if (widget_->windowHandle() && widget_->windowHandle()->handle())
+        PlaceInScreenPixels();
+}
+
+void FormPeer::PlaceInScreenPixels()
+{
+    if (!placed_)
+        return;
+    QPlatformWindow* window = widget_->windowHandle()->handle();
+    QRect geometry = window->geometry();
+    geometry.moveTopLeft(QPoint(left_, top_));
+    window->setGeometry(geometry);
+}
+
+void FormPeer::SetIconText(const String& text) { widget_->setWindowIconText(ToQ(text)); }
 
 void FormPeer::SetFrame(const TFrame& frame)
 {
@@ -296,7 +357,12 @@ void FormPeer::SetFontPixelSize(int pixels)
     widget_->setFont(font);
 }
 
-void FormPeer::Show() { widget_->show(); }
+void FormPeer::Show()
+{
+    widget_->winId(); // the window system's window, before it is mapped
+    PlaceInScreenPixels();
+    widget_->show();
+}
 void FormPeer::Close() { widget_->close(); }
 
 // Qt's application object with the arguments it keeps references to for its lifetime. It is given
@@ -311,6 +377,8 @@ ApplicationPeer::ApplicationPeer() : qt_(new QtState)
 {
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    static const bool accessibleForms = (QAccessible::installFactory(AccessibleForm), true);
+    (void)accessibleForms;
 }
 
 ApplicationPeer::~ApplicationPeer()
@@ -346,6 +414,24 @@ void ApplicationPeer::SetFontSubstitutes(const String& family, const std::vector
     for (const String& face : substitutes)
         faces.append(ToQ(face));
     QFont::insertSubstitutions(ToQ(family), faces);
+}
+
+void ApplicationPeer::SetInterfaceFontFamily(const String& family)
+{
+    QFont font = QApplication::font();
+    font.setFamily(ToQ(family));
+    QApplication::setFont(font);
+}
+
+bool ApplicationPeer::LoadQtTranslation(const String& language)
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_") + ToQ(language), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 void ApplicationPeer::Run() { QApplication::exec(); }

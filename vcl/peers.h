@@ -54,10 +54,14 @@ public:
 
 class EditPeer : public ControlPeer {
 public:
+    // Reports every change of the text to TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
     String Text() const override;
     void SetText(const String& text) override;
     void SetReadOnly(bool readOnly);
+    void SelectAll();
+    // Puts the caret at `position` with nothing selected, and scrolls it into view.
+    void SetCursorPosition(int position);
 };
 
 class ButtonPeer : public ControlPeer {
@@ -114,7 +118,10 @@ public:
     String Text() const override;
     void SetText(const String& text) override;
     void SetClientSize(int width, int height, bool fixed);
+    // The window's place in the screen's own pixels, whatever Qt's scale.
     void SetPosition(int left, int top);
+    // The window's name in the task bar.
+    void SetIconText(const String& text);
     void SetFrame(const TFrame& frame);
     String FontFamily() const;
     void SetFontFamily(const String& family);
@@ -122,6 +129,13 @@ public:
     void SetFontPixelSize(int pixels);
     void Show();
     void Close();
+
+private:
+    // Moves the window system's window to the position asked for.
+    void PlaceInScreenPixels();
+    int left_ = 0;
+    int top_ = 0;
+    bool placed_ = false;
 };
 
 // The icons and modal boxes the application shows.
@@ -144,6 +158,10 @@ public:
     void SetWindowIcon(const std::vector<String>& pngFiles);
     // Faces that stand in for a font family that is not installed.
     void SetFontSubstitutes(const String& family, const std::vector<String>& substitutes);
+    // The face of what Qt draws of its own: boxes, menus.
+    void SetInterfaceFontFamily(const String& family);
+    // Qt's own texts in `language` (its translations' suffix); false where they are not installed.
+    bool LoadQtTranslation(const String& language);
 
     // Runs the event loop until Quit.
     void Run();

@@ -159,12 +159,23 @@ class Desktop:
             return None
         return hints[1], hints[2]
 
+    def wait_for_frame(self, window):
+        """The window manager's frame around a window: its left, right, top and bottom widths."""
+        return tuple(wait_until(lambda: self._property(window, "_NET_FRAME_EXTENTS"), what="the window's frame"))
+
     def close_window(self, window):
         """The close box: WM_DELETE_WINDOW, as a window manager sends it."""
         protocols = self.x.intern_atom("WM_PROTOCOLS")
         message = event.ClientMessage(window=window, client_type=protocols,
                                       data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(message)
+        self.x.sync()
+
+    def activate(self, window):
+        """Brings a window to the front with the focus, as a task bar does."""
+        message = event.ClientMessage(window=window, client_type=self.x.intern_atom("_NET_ACTIVE_WINDOW"),
+                                      data=(32, [2, X.CurrentTime, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.x.sync()
 
     # Input through XTEST, as a keyboard and a mouse give it.
@@ -183,6 +194,11 @@ class Desktop:
         for m in reversed(held):
             xtest.fake_input(self.x, X.KeyRelease, m)
         self.x.sync()
+
+    def select_line(self):
+        """Selects the whole text of a one-line field from the keyboard, so that typing replaces it."""
+        self.key("Home")
+        self.key("End", ("Shift_L",))
 
     def hold_key(self, name, seconds, rate=25):
         """Holds a key down: the first press, then the auto-repeated ones a server sends at `rate`
@@ -332,6 +348,31 @@ class Program:
 
     def point_at(self, name):
         self.desktop.move_to(*self.centre(name))
+
+    def open_menu(self, name):
+        """Opens the context menu of a control with the right mouse button and moves into it with the
+        keyboard; returns the names of its items. (A screen reader meets a menu through the focus:
+        Qt does not list popups among the application's windows.)"""
+        import pyatspi
+        from gi.repository import GLib
+        menus = []
+
+        def focused(event):
+            if event.source.getRole() == pyatspi.ROLE_MENU_ITEM and event.source.parent is not None:
+                menus.append([item.name for item in event.source.parent if item is not None])
+        pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+        try:
+            self.point_at(name)
+            xtest.fake_input(self.desktop.x, X.ButtonPress, 3)
+            xtest.fake_input(self.desktop.x, X.ButtonRelease, 3)
+            self.desktop.x.sync()
+            time.sleep(0.3)
+            self.desktop.key("Down")
+            context = GLib.MainContext.default()
+            return wait_until(lambda: context.iteration(False) and False or (menus[0] if menus else None),
+                              what=f"the menu of {name}")
+        finally:
+            pyatspi.Registry.deregisterEventListener(focused, "object:state-changed:focused")
 
     def box(self, timeout=10.0):
         """The warning box, once it is shown: an application-modal window titled 警告."""

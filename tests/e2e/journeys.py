@@ -27,11 +27,6 @@ class Journey(unittest.TestCase):
         # The window manager gives the new window the focus, and the window gives it to the input.
         wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
 
-    def select_input(self):
-        """Selects the whole input from the keyboard, so that typing replaces it."""
-        desktop.key("Home")
-        desktop.key("End", ("Shift_L",))
-
     def wait_for_log(self, lines):
         try:
             wait_until(lambda: self.program.log_lines() == lines, what=f"the log to read {lines}")
@@ -50,7 +45,7 @@ class ConvertJourneys(Journey):
         self.assertEqual(self.program.text("Edit3"), "sample.kelvarin.test")
 
         self.program.click("Edit1")
-        self.select_input()
+        desktop.select_line()
         desktop.type("10.1.2.3")
         desktop.key("Return")
         self.wait_for_log(["192.168.1.104  sample.kelvarin.test", "10.1.2.3  alpha.kelvarin.test"])
@@ -74,7 +69,7 @@ class ConvertJourneys(Journey):
         desktop.key("Tab")
         wait_until(lambda: self.program.focused() == "Edit1", what="Tab back to the input")
         before = resolver_queries()
-        self.select_input()
+        desktop.select_line()
         desktop.type("alpha.kelvarin.test")
         desktop.key("Return")
         self.wait_for_log(["ip address : 10.1.2.3"])
@@ -83,7 +78,7 @@ class ConvertJourneys(Journey):
 
     def test_bad_address_warning_closed_by_return_then_typing_goes_to_the_input(self):
         before = resolver_queries()
-        self.select_input()
+        desktop.select_line()
         desktop.type("abc")
         desktop.key("Return")
         box = self.program.box()
@@ -118,7 +113,7 @@ class CursorJourney(Journey):
         self.program.click("CheckBox1")
         wait_until(lambda: self.program.text("Edit1") == "www.example.com", what="host-name mode")
         self.program.click("Edit1")
-        self.select_input()
+        desktop.select_line()
         desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
         desktop.move_to(*self.background())
         time.sleep(0.2)

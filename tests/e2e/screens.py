@@ -1,0 +1,42 @@
+"""The window's place on screens of other densities: it asks for 228,159 in the screen's own pixels,
+its size scales with the screen, and on a screen scaled by 2 it stays on the screen."""
+import os
+import unittest
+
+from desktop import Desktop, Program, require_test_resolver
+
+
+def setUpModule():
+    require_test_resolver()
+
+
+class Screens(unittest.TestCase):
+    def show(self, dpi=96, env=None):
+        desktop = Desktop(dpi=dpi)
+        self.addCleanup(desktop.close)
+        program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]], env)
+        self.addCleanup(program.stop)
+        return desktop, program.wait_for_window()
+
+    def test_position_in_screen_pixels_at_every_density(self):
+        for dpi, env, size in [(96, None, (488, 187)), (120, None, (610, 234)), (144, None, (732, 281)),
+                               (96, {"QT_SCALE_FACTOR": "2"}, (976, 374))]:
+            with self.subTest(dpi=dpi, env=env):
+                desktop, window = self.show(dpi, env)
+                self.assertEqual(desktop.requested_position(window), (228, 159))
+                geometry = window.get_geometry()
+                self.assertEqual((geometry.width, geometry.height), size)
+
+    def test_scaled_window_stays_on_the_screen(self):
+        desktop, window = self.show(env={"QT_SCALE_FACTOR": "2"})
+        left, right, top, bottom = desktop.wait_for_frame(window)
+        geometry = window.get_geometry()
+        origin = window.translate_coords(desktop.root, 0, 0)
+        screen = desktop.x.screen()
+        self.assertLessEqual(-origin.x + geometry.width + right, screen.width_in_pixels)
+        self.assertLessEqual(-origin.y + geometry.height + bottom, screen.height_in_pixels)
+        self.assertEqual((-origin.x - left, -origin.y - top), (228, 159), "the frame where the window asked")
+
+
+if __name__ == "__main__":
+    unittest.main()
