@@ -10,6 +10,8 @@ int ProgramMain()
     try {
         Application->Initialize();
         Application->SetTitle(u"Kelvarin");
+        // The desktop entry, the icon and the software-centre metadata carry the program's id.
+        Application->SetDesktopName(KELVARIN_APP_ID);
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const Exception& exception) {

@@ -6,5 +6,8 @@ test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-fil
 # The end-to-end tests: an X server and a window manager, X input and cursor from Python, and the
 # accessibility bus through which they read the controls.
 e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon)
+# Making the Debian package, and checking it as a distribution would.
+package_packages=(dpkg-dev file binutils)
+package_check_packages=(lintian appstream man-db desktop-file-utils)
 fuzz_packages=(clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev hyperfine time xvfb)

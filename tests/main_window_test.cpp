@@ -269,10 +269,17 @@ TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
 class DesktopConventionsTest : public MainWindowTest {
 protected:
     // Enter as the keyboard sends it, or as it repeats it while the key is held down.
-    static void PressReturn(QWidget* widget, bool repeat)
+    static void PressReturn(QWidget* widget, bool repeat, ulong time = 0)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        press.setTimestamp(time);
         QApplication::sendEvent(widget, &press);
+    }
+    static void ReleaseReturn(QWidget* widget, ulong time)
+    {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
+        release.setTimestamp(time);
+        QApplication::sendEvent(widget, &release);
     }
 };
 
@@ -363,6 +370,16 @@ TEST_F(DesktopConventionsTest, HeldEnterRunsOneCommandPerPress)
     for (int i = 0; i < 5; ++i)
         PressReturn(convert, true);
     EXPECT_EQ(boxes_->boxes.size(), 2u) << "on the focused button";
+
+    // X sends each repeat as a release and a press with the same time stamp; Qt may take the press
+    // for a new one when it has not read it yet with the release.
+    input->setFocus();
+    ReleaseReturn(input, 1000);
+    PressReturn(input, false, 1040);
+    EXPECT_EQ(boxes_->boxes.size(), 3u) << "a new press";
+    ReleaseReturn(input, 1080);
+    PressReturn(input, false, 1080);
+    EXPECT_EQ(boxes_->boxes.size(), 3u) << "a repeat that Qt did not recognise";
 }
 
 TEST_F(DesktopConventionsTest, ArrowWhileAWarningWaitsForTheUser)

@@ -40,8 +40,6 @@ void TApplication::Initialize()
     if (peer_)
         return;
     StartPlatform();
-    NameTowardDesktop();
-    LoadIcon();
     MapWindowsFontNames();
     SpeakJapanese();
 }
@@ -51,36 +49,21 @@ void TApplication::StartPlatform()
     peer_ = std::make_unique<vcl::ApplicationPeer>();
 }
 
-namespace {
-
-String FileName(const String& path)
+void TApplication::SetDesktopName(const String& name)
 {
-    return path.substr(path.find_last_of(u'/') + 1);
+    peer_->SetDesktopFileName(name);
+    LoadIcon(name);
 }
 
-String Folder(const String& path)
+void TApplication::LoadIcon(const String& name)
 {
-    return path.substr(0, path.find_last_of(u'/'));
-}
-
-} // namespace
-
-void TApplication::NameTowardDesktop()
-{
-    // The program's desktop entry is named after its binary.
-    peer_->SetDesktopFileName(FileName(peer_->ExecutablePath()));
-}
-
-void TApplication::LoadIcon()
-{
-    // The program's own icon, from the share/ folder beside bin/ (an installed tree or the build
-    // tree), in its small sizes: a window icon is shown small.
+    // From the share/ folder beside bin/ (an installed tree or the build tree), in the small sizes:
+    // a window icon is shown small.
     const String path = peer_->ExecutablePath();
+    const String share = path.substr(0, path.find_last_of(u'/')) + u"/../share/icons/hicolor/";
     std::vector<String> files;
-    for (const int size : {16, 32, 48, 64}) {
-        const String pixels = IntToStr(size) + u'x' + IntToStr(size);
-        files.push_back(Folder(path) + u"/../share/icons/hicolor/" + pixels + u"/apps/" + FileName(path) + u".png");
-    }
+    for (const int size : {16, 32, 48, 64})
+        files.push_back(share + IntToStr(size) + u'x' + IntToStr(size) + u"/apps/" + name + u".png");
     peer_->SetWindowIcon(files);
 }
 

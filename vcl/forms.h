@@ -46,9 +46,12 @@ public:
 
     // Starts the platform's side of the application; a second call does nothing.
     void Initialize();
-    // The program's name toward the desktop.
+    // The program's name toward the user: the task bar's text.
     String Title() const;
     void SetTitle(const String& title);
+    // The name by which the desktop knows the program: the name of its desktop entry and of its
+    // icon, which is loaded from the share/ folder beside the program's bin/.
+    void SetDesktopName(const String& name);
 
     // Creates a form owned by the application; the first one created becomes the main form. The form
     // is scaled to the screen and the reference set before the form's OnCreate runs.
@@ -89,10 +92,9 @@ private:
     void RemoveForm(TForm* form);
     // The steps of Initialize.
     void StartPlatform();
-    void NameTowardDesktop();
-    void LoadIcon();
     void MapWindowsFontNames();
     void SpeakJapanese();
+    void LoadIcon(const String& name);
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TForm*> forms_;

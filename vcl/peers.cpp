@@ -67,6 +67,19 @@ void FlushWindowSystem()
 #endif
 }
 
+// Whether a press of Enter is the keyboard's repeat of a key held down. Qt says so only where it has
+// already read the press that X sends with the same time stamp right after the repeat's release;
+// under load it may not have yet, and takes the repeat for a new press. The time stamps tell.
+bool RepeatOfEnter(const QKeyEvent& key)
+{
+    static unsigned long lastRelease = 0;
+    if (key.type() == QEvent::KeyRelease) {
+        lastRelease = key.timestamp();
+        return false;
+    }
+    return key.isAutoRepeat() || (lastRelease != 0 && key.timestamp() == lastRelease);
+}
+
 // Reports a control's focus and Enter key to its front, before the widget sees them.
 class EventForwarder : public QObject {
 public:
@@ -81,12 +94,15 @@ protected:
         if (event->type() == QEvent::FocusIn) {
             const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
             Dispatch([&] { front_.FocusReceived(byMouse); });
-        } else if (event->type() == QEvent::KeyPress) {
+        } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!enter)
+                return false;
+            const bool repeat = RepeatOfEnter(*key);
+            if (event->type() == QEvent::KeyPress && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 bool taken = true;
-                Dispatch([&] { taken = front_.ReturnPressed(key->isAutoRepeat()); });
+                Dispatch([&] { taken = front_.ReturnPressed(repeat); });
                 return taken;
             }
         }

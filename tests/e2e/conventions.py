@@ -28,7 +28,11 @@ class Conventions(unittest.TestCase):
         wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
 
     def wait_for_log(self, lines, timeout=10.0):
-        wait_until(lambda: self.program.log_lines() == lines, timeout, f"the log to read {lines}")
+        try:
+            wait_until(lambda: self.program.log_lines() == lines, timeout, f"the log to read {lines}")
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; it reads {self.program.log_lines()}, the input "
+                                 f"{self.program.text('Edit1')!r}") from None
 
     def test_typing_at_start_replaces_the_sample(self):
         desktop.type("10.1.2.3")
