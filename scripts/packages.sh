@@ -3,9 +3,10 @@
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev libxcb1-dev libqt6svg6 fonts-ipafont-gothic
                 qt6-translations-l10n)
 test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils)
-# The end-to-end tests: an X server and a window manager, X input and cursor from Python, and the
-# accessibility bus through which they read the controls.
-e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon)
+# The end-to-end tests: an X server and a window manager, X input and cursor from Python, the
+# accessibility bus through which they read the controls, and a Wayland compositor with XWayland and
+# Qt's Wayland platform.
+e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston xwayland qt6-wayland)
 # Making the Debian package, and checking it as a distribution would.
 package_packages=(dpkg-dev file binutils)
 package_check_packages=(lintian appstream man-db desktop-file-utils)

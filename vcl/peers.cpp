@@ -381,13 +381,30 @@ void FormPeer::Show()
 }
 void FormPeer::Close() { widget_->close(); }
 
-// Qt's application object with the arguments it keeps references to for its lifetime. It is given
-// the program's path alone: the program reads no command line, so no switch reaches Qt either.
+// Qt's application object with the arguments it keeps references to for its lifetime: the program's
+// path and the platform it prefers. The program reads no command line, so no switch of the user's
+// reaches Qt through it.
 struct ApplicationPeer::QtState {
-    int argc = 1;
-    char* argv[2] = {program_invocation_name, nullptr};
-    QApplication app{argc, argv};
+    static std::vector<char*> Arguments();
+    std::vector<char*> argv = Arguments();
+    int argc = static_cast<int>(argv.size()) - 1;
+    QApplication app{argc, argv.data()};
 };
+
+std::vector<char*> ApplicationPeer::QtState::Arguments()
+{
+    // X where an X display is reachable (XWayland included), else Wayland. On X the window is placed
+    // where it asks to be, the busy cursor reaches the screen before a lookup blocks (requests are
+    // flushed to the X server), and task bars and frames read the window's X properties; Wayland
+    // lets a client do none of this. Qt's own choice, QT_QPA_PLATFORM, wins where it is set.
+    static char option[] = "-platform";
+    static char preferred[] = "xcb;wayland";
+    std::vector<char*> arguments{program_invocation_name};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        arguments.insert(arguments.end(), {option, preferred});
+    arguments.push_back(nullptr);
+    return arguments;
+}
 
 ApplicationPeer::ApplicationPeer() : qt_(new QtState)
 {

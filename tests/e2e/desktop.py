@@ -9,6 +9,7 @@ process.
 """
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -67,30 +68,30 @@ def resolver_queries():
 
 
 class Desktop:
-    """Xvfb at `dpi` dots per inch, openbox unless window_manager is False, and the session and
-    accessibility buses. Sets DISPLAY and the bus address in this process's environment."""
+    """A desktop session: an X server (Xvfb at `dpi` dots per inch, with openbox unless window_manager
+    is False), or with server="weston" a headless Wayland compositor (with XWayland where xwayland is
+    True); and the session and accessibility buses. Sets its variables in this process's environment."""
 
-    def __init__(self, dpi=96, window_manager=True, size=(1280, 1024)):
+    def __init__(self, dpi=96, window_manager=True, size=(1280, 1024), server="xvfb", xwayland=False):
         self.folder = tempfile.mkdtemp(prefix="kelvarin-e2e-")
         self.processes = []
-        read, write = os.pipe()
-        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
-                     "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
-        os.close(write)
-        # The server writes the number, then a line break: closing the pipe before the second write
-        # would end the server.
-        with os.fdopen(read, "rb") as pipe:
-            number = pipe.readline().decode().strip()
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         # Qt exposes its widgets on the accessibility bus only to a screen reader, or when asked to.
-        self.env = dict(os.environ, DISPLAY=f":{number}", XDG_RUNTIME_DIR=runtime, HOME=self.folder,
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        for name in ["QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"]:
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=self.folder, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                     "QT_SCREEN_SCALE_FACTORS"]:
             self.env.pop(name, None)
-        self.x = display.Display(self.env["DISPLAY"])
-        self.root = self.x.screen().root
-        self.x.xfixes_query_version()
+            os.environ.pop(name, None)
+        if server == "xvfb":
+            self.env["DISPLAY"] = self._start_xvfb(dpi, size)
+        else:
+            self._start_weston(xwayland)
+        self.x = self.root = None
+        if "DISPLAY" in self.env:
+            self.x = display.Display(self.env["DISPLAY"])
+            self.root = self.x.screen().root
+            self.x.xfixes_query_version()
         if dpi != 96:
             # As a desktop session sets it: Qt reads the resolution from the Xft resource.
             self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
@@ -99,10 +100,34 @@ class Desktop:
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        if window_manager:
+        if server == "xvfb" and window_manager:
             self._start(["openbox", "--sm-disable"])
             wait_until(lambda: self._property(self.root, "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
         os.environ.update(self.env)
+
+    def _start_xvfb(self, dpi, size):
+        read, write = os.pipe()
+        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                     "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+        os.close(write)
+        # The server writes the number, then a line break: closing the pipe before the second write
+        # would end the server.
+        with os.fdopen(read, "rb") as pipe:
+            return ":" + pipe.readline().decode().strip()
+
+    def _start_weston(self, xwayland):
+        """As a Wayland session sets it up: WAYLAND_DISPLAY and XDG_SESSION_TYPE, and DISPLAY where
+        the compositor runs XWayland (which it starts at the first X client)."""
+        socket, log = "wayland-kelvarin", os.path.join(self.folder, "weston.log")
+        command = ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0", f"--log={log}"]
+        self._start(command + (["--xwayland"] if xwayland else []))
+        wait_until(lambda: os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], socket)), what="weston")
+        self.env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+        if xwayland:
+            def listening():
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    return re.search(r"xserver listening on display (:\d+)", f.read())
+            self.env["DISPLAY"] = wait_until(listening, what="XWayland").group(1)
 
     def _start(self, command, **options):
         options.setdefault("stdout", subprocess.DEVNULL)
@@ -125,12 +150,19 @@ class Desktop:
         return prop.value if prop else None
 
     def top_level_windows(self):
-        """The managed windows (with a window manager) or the root's children, as X window objects."""
+        """The clients' shown top-level windows: the managed ones where the window manager lists them,
+        else the shown children of the root and of the frames around them."""
         managed = self._property(self.root, "_NET_CLIENT_LIST")
         if managed is not None:
             return [self.x.create_resource_object("window", w) for w in managed]
-        return [w for w in self.root.query_tree().children
-                if w.get_attributes().map_state == X.IsViewable]
+        shown = []
+        for window in self.root.query_tree().children:
+            try:
+                if window.get_attributes().map_state == X.IsViewable:
+                    shown += [window] + window.query_tree().children
+            except error.BadWindow:  # closed meanwhile
+                continue
+        return shown
 
     def window_named(self, title):
         for window in self.top_level_windows():
@@ -269,6 +301,12 @@ class Program:
         with open(self.output.name, encoding="utf-8", errors="replace") as f:
             return f.read()
 
+    def platform_plugins(self):
+        """The Qt platform plugins the running program has loaded, by their file names."""
+        with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
+            return sorted({re.search(r"[^/]+$", line.split()[-1]).group(0) for line in maps
+                           if "/plugins/platforms/" in line})
+
     def wait_for_exit(self, timeout=10.0):
         try:
             return self.process.wait(timeout)
@@ -342,6 +380,19 @@ class Program:
         import pyatspi
         box = self.control(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return box.x + box.width // 2, box.y + box.height // 2
+
+    def press(self, name):
+        """Presses a button, or toggles a check box, as a screen reader does."""
+        actions = self.control(name).queryAction()
+        for i in range(actions.nActions):
+            if actions.getName(i) in ("Press", "Toggle"):
+                actions.doAction(i)
+                return
+        raise AssertionError(f"{name} has no press action")
+
+    def set_text(self, name, text):
+        """Sets a field's text, as a screen reader does."""
+        self.control(name).queryEditableText().setTextContents(text)
 
     def click(self, name):
         self.desktop.click(*self.centre(name))
