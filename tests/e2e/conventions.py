@@ -1,68 +1,50 @@
 """What a user touches behaves as on the desktop the program comes from, seen through the X server:
 the input selected when the window starts, a held Enter, the pointer over a warning box, Qt's own
 texts, and the window as a screen reader finds it."""
-import os
 import time
 import unittest
 
-from desktop import CAPTION, Desktop, Program, require_test_resolver, resolver_queries, wait_until
-
-desktop = None
+from desktop import CAPTION, ProgramCase, resolver_queries, wait_until
 
 
 def setUpModule():
-    global desktop
-    require_test_resolver()
-    desktop = Desktop()
+    ProgramCase.start_desktop()
 
 
 def tearDownModule():
-    desktop.close()
+    ProgramCase.stop_desktop()
 
 
-class Conventions(unittest.TestCase):
-    def setUp(self):
-        self.program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]])
-        self.addCleanup(self.program.stop)
-        self.program.wait_for_window()
-        wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
-
-    def wait_for_log(self, lines, timeout=10.0):
-        try:
-            wait_until(lambda: self.program.log_lines() == lines, timeout, f"the log to read {lines}")
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; it reads {self.program.log_lines()}, the input "
-                                 f"{self.program.text('Edit1')!r}") from None
-
+class Conventions(ProgramCase):
     def test_typing_at_start_replaces_the_sample(self):
-        desktop.type("10.1.2.3")
-        desktop.key("Return")
+        self.desktop.type("10.1.2.3")
+        self.desktop.key("Return")
         self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"])
 
     def test_coming_back_from_another_window_keeps_the_selection(self):
-        desktop.key("End")
+        self.desktop.key("End")
         for _ in range(3):
-            desktop.key("Left", ("Shift_L",))
-        other = desktop.root.create_window(0, 0, 200, 100, 0, desktop.x.screen().root_depth)
+            self.desktop.key("Left", ("Shift_L",))
+        other = self.desktop.root.create_window(0, 0, 200, 100, 0, self.desktop.x.screen().root_depth)
         other.set_wm_name("other")
         other.map()
-        desktop.x.sync()
+        self.desktop.x.sync()
         wait_until(lambda: self.program.focused() is None, what="the other window to take the focus")
-        desktop.activate(self.program.window)
+        self.desktop.activate(self.program.window)
         wait_until(lambda: self.program.focused() == "Edit1", what="the focus to come back to the input")
-        desktop.type("7")
+        self.desktop.type("7")
         wait_until(lambda: self.program.text("Edit1") == "192.168.1.7", what="typing to replace the selection")
         other.destroy()
-        desktop.x.sync()
+        self.desktop.x.sync()
 
     def test_held_enter_runs_one_lookup(self):
         self.program.click("CheckBox1")
         wait_until(lambda: self.program.text("Edit1") == "www.example.com", what="host-name mode")
         self.program.click("Edit1")
-        desktop.select_line()
-        desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
+        self.desktop.select_line()
+        self.desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
         before = resolver_queries()
-        desktop.hold_key("Return", 1.5)
+        self.desktop.hold_key("Return", 1.5)
         self.wait_for_log(["error : -3"], timeout=30)
         time.sleep(2)  # longer than one lookup: a second one would have begun by now
         self.assertEqual(self.program.log_lines(), ["error : -3"])
@@ -72,23 +54,23 @@ class Conventions(unittest.TestCase):
     def test_arrow_over_a_warning_box(self):
         self.program.point_at("Label1")
         time.sleep(0.2)
-        arrow = desktop.cursor()
-        desktop.select_line()
-        desktop.type("10.1.2.4")  # no name: the warning box, after the hourglass
-        desktop.key("Return")
+        arrow = self.desktop.cursor()
+        self.desktop.select_line()
+        self.desktop.type("10.1.2.4")  # no name: the warning box, after the hourglass
+        self.desktop.key("Return")
         box = self.program.box()
         geometry = box.get_geometry()
-        origin = box.translate_coords(desktop.root, 0, 0)
-        desktop.move_to(-origin.x + geometry.width // 2, -origin.y + geometry.height // 3)
-        wait_until(lambda: desktop.cursor() == arrow, what=f"the arrow over the box (it shows {desktop.cursor()})")
+        origin = box.translate_coords(self.desktop.root, 0, 0)
+        self.desktop.move_to(-origin.x + geometry.width // 2, -origin.y + geometry.height // 3)
+        wait_until(lambda: self.desktop.cursor() == arrow, what=f"the arrow over the box (it shows {self.desktop.cursor()})")
         self.program.point_at("Label1")
-        wait_until(lambda: desktop.cursor() == arrow, what="the arrow over the window behind the box")
-        desktop.key("Return")
+        wait_until(lambda: self.desktop.cursor() == arrow, what="the arrow over the window behind the box")
+        self.desktop.key("Return")
         wait_until(self.program.no_box, what="Return to close the box")
 
     def test_edit_menu_is_japanese(self):
         items = self.program.open_menu("Edit1")
-        desktop.key("Escape")
+        self.desktop.key("Escape")
         self.assertTrue(any(item.startswith("貼り付け(P)") for item in items), items)
         self.assertTrue(any(item.startswith("すべてを選択") for item in items), items)
 
@@ -96,7 +78,7 @@ class Conventions(unittest.TestCase):
         import pyatspi
         windows = [w for w in self.program.accessible() if w is not None and w.name == CAPTION]
         self.assertEqual([w.getRole() for w in windows], [pyatspi.ROLE_FRAME])
-        self.assertEqual(desktop.text_property(self.program.window, "_NET_WM_ICON_NAME"), "Kelvarin",
+        self.assertEqual(self.desktop.text_property(self.program.window, "_NET_WM_ICON_NAME"), "Kelvarin",
                          "task bars name the window by the application's title")
 
 

@@ -100,7 +100,9 @@ class Desktop:
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        if server == "xvfb" and window_manager:
+        # The window manager gives a new window the keyboard focus (a headless compositor has no keyboard).
+        self.gives_focus = server == "xvfb" and window_manager
+        if self.gives_focus:
             self._start(["openbox", "--sm-disable"])
             wait_until(lambda: self._property(self.root, "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
         os.environ.update(self.env)
@@ -447,3 +449,34 @@ def _descendants(node):
         if child is not None:
             yield child
             yield from _descendants(child)
+
+
+class ProgramCase(unittest.TestCase):
+    """A test of the program on a desktop that its module starts once (start_desktop in setUpModule,
+    stop_desktop in tearDownModule); each test starts the program afresh and waits for its window,
+    and for its input to have the focus where a window manager gives it."""
+    desktop = None
+
+    @classmethod
+    def start_desktop(cls, **options):
+        require_test_resolver()
+        ProgramCase.desktop = Desktop(**options)
+
+    @classmethod
+    def stop_desktop(cls):
+        ProgramCase.desktop.close()
+
+    def setUp(self):
+        self.program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]])
+        self.addCleanup(self.program.stop)
+        if self.desktop.x:
+            self.program.wait_for_window()
+        if self.desktop.gives_focus:
+            wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
+
+    def wait_for_log(self, lines, timeout=10.0):
+        try:
+            wait_until(lambda: self.program.log_lines() == lines, timeout, f"the log to read {lines}")
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; it reads {self.program.log_lines()}, the input "
+                                 f"{self.program.text('Edit1')!r}, the focus is on {self.program.focused()}") from None

@@ -1,39 +1,20 @@
 """Journeys through the real program on an X desktop: what a user does in the order people do it, and
 what the user and the network see of it."""
-import os
 import time
 import unittest
 
-from desktop import Desktop, Program, require_test_resolver, resolver_queries, wait_until
-
-desktop = None
+from desktop import ProgramCase, resolver_queries, wait_until
 
 
 def setUpModule():
-    global desktop
-    require_test_resolver()
-    desktop = Desktop()
+    ProgramCase.start_desktop()
 
 
 def tearDownModule():
-    desktop.close()
+    ProgramCase.stop_desktop()
 
 
-class Journey(unittest.TestCase):
-    def setUp(self):
-        self.program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]])
-        self.addCleanup(self.program.stop)
-        self.program.wait_for_window()
-        # The window manager gives the new window the focus, and the window gives it to the input.
-        wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
-
-    def wait_for_log(self, lines):
-        try:
-            wait_until(lambda: self.program.log_lines() == lines, what=f"the log to read {lines}")
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; it reads {self.program.log_lines()}, the input "
-                                 f"{self.program.text('Edit1')!r}, the focus is on {self.program.focused()}") from None
-
+class Journey(ProgramCase):
     def new_queries(self, before):
         return resolver_queries()[len(before):]
 
@@ -45,49 +26,49 @@ class ConvertJourneys(Journey):
         self.assertEqual(self.program.text("Edit3"), "sample.kelvarin.test")
 
         self.program.click("Edit1")
-        desktop.select_line()
-        desktop.type("10.1.2.3")
-        desktop.key("Return")
+        self.desktop.select_line()
+        self.desktop.type("10.1.2.3")
+        self.desktop.key("Return")
         self.wait_for_log(["192.168.1.104  sample.kelvarin.test", "10.1.2.3  alpha.kelvarin.test"])
         self.assertEqual(self.program.text("Edit3"), "alpha.kelvarin.test")
 
     def test_tab_once_round_the_window_then_enter(self):
         for expected in ["Button1", "Memo1", "Button3", "Edit3", "Button4", "CheckBox1", "Edit1"]:
-            desktop.key("Tab")
+            self.desktop.key("Tab")
             wait_until(lambda: self.program.focused() == expected, what=f"Tab to reach {expected}")
         before = resolver_queries()
-        desktop.key("Return")
+        self.desktop.key("Return")
         self.wait_for_log(["192.168.1.104  sample.kelvarin.test"])
         self.assertEqual(self.new_queries(before), ["query[PTR] 104.1.168.192.in-addr.arpa"])
 
     def test_host_mode_by_space_then_a_name_and_enter(self):
-        desktop.key("Tab", ("Shift_L",))
+        self.desktop.key("Tab", ("Shift_L",))
         wait_until(lambda: self.program.focused() == "CheckBox1", what="Shift+Tab to reach the check box")
-        desktop.key("space")
+        self.desktop.key("space")
         wait_until(lambda: self.program.text("Edit1") == "www.example.com", what="the sample host name")
         self.assertEqual(self.program.text("Label1"), "ＨＯＳＴ名")
-        desktop.key("Tab")
+        self.desktop.key("Tab")
         wait_until(lambda: self.program.focused() == "Edit1", what="Tab back to the input")
         before = resolver_queries()
-        desktop.select_line()
-        desktop.type("alpha.kelvarin.test")
-        desktop.key("Return")
+        self.desktop.select_line()
+        self.desktop.type("alpha.kelvarin.test")
+        self.desktop.key("Return")
         self.wait_for_log(["ip address : 10.1.2.3"])
         self.assertEqual(self.new_queries(before), ["query[A] alpha.kelvarin.test"])
         self.assertEqual(self.program.text("Edit3"), "")
 
     def test_bad_address_warning_closed_by_return_then_typing_goes_to_the_input(self):
         before = resolver_queries()
-        desktop.select_line()
-        desktop.type("abc")
-        desktop.key("Return")
+        self.desktop.select_line()
+        self.desktop.type("abc")
+        self.desktop.key("Return")
         box = self.program.box()
-        self.assertTrue(desktop.is_modal(box), "the warning box is modal")
+        self.assertTrue(self.desktop.is_modal(box), "the warning box is modal")
         wait_until(lambda: self.program.box_text() == "デ－タが入力されていません", what="the no-data warning")
-        desktop.key("Return")
+        self.desktop.key("Return")
         wait_until(self.program.no_box, what="Return to close the box")
         wait_until(lambda: self.program.focused() == "Edit1", what="the focus to come back to the input")
-        desktop.type("x")
+        self.desktop.type("x")
         wait_until(lambda: self.program.text("Edit1") == "abcx", what="typing to reach the input")
         self.assertEqual(self.program.log_lines(), [])
         self.assertEqual(self.new_queries(before), [], "no query for text that is not an address")
@@ -103,40 +84,40 @@ class CursorJourney(Journey):
     def test_hourglass_while_the_resolver_blocks_then_the_arrow_everywhere(self):
         # The shapes this server shows for Qt's arrow and I-beam, before the program sets any cursor.
         self.program.point_at("Edit1")
-        ibeam = wait_until(lambda: desktop.cursor() if desktop.cursor()[0:2] != (0, 0) else None)
+        ibeam = wait_until(lambda: self.desktop.cursor() if self.desktop.cursor()[0:2] != (0, 0) else None)
         time.sleep(0.2)
-        ibeam = desktop.cursor()
-        desktop.move_to(*self.background())
-        arrow = wait_until(lambda: desktop.cursor() if desktop.cursor() != ibeam else None, what="the arrow")
+        ibeam = self.desktop.cursor()
+        self.desktop.move_to(*self.background())
+        arrow = wait_until(lambda: self.desktop.cursor() if self.desktop.cursor() != ibeam else None, what="the arrow")
         self.assertNotEqual(arrow, ibeam)
 
         self.program.click("CheckBox1")
         wait_until(lambda: self.program.text("Edit1") == "www.example.com", what="host-name mode")
         self.program.click("Edit1")
-        desktop.select_line()
-        desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
-        desktop.move_to(*self.background())
+        self.desktop.select_line()
+        self.desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
+        self.desktop.move_to(*self.background())
         time.sleep(0.2)
-        desktop.key("Return")
+        self.desktop.key("Return")
         # Only the X server is asked while the program blocks: it answers nothing else meanwhile.
         shapes = []
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline and not (len(shapes) > 1 and shapes[-1] == arrow != shapes[-2]):
-            if not shapes or desktop.cursor() != shapes[-1]:
-                shapes.append(desktop.cursor())
+            if not shapes or self.desktop.cursor() != shapes[-1]:
+                shapes.append(self.desktop.cursor())
             time.sleep(0.01)
         busy = set(shapes) - {arrow, ibeam}
         self.assertTrue(busy, f"no hourglass while the lookup blocked (saw {shapes})")
         self.assertEqual(self.program.log_lines(), ["error : -3"])
-        wait_until(lambda: desktop.cursor() == arrow, what="the arrow after the lookup")
+        wait_until(lambda: self.desktop.cursor() == arrow, what="the arrow after the lookup")
         self.program.point_at("Edit1")
         time.sleep(0.2)
-        self.assertEqual(desktop.cursor(), arrow, "the arrow over the input too, from the first conversion on")
+        self.assertEqual(self.desktop.cursor(), arrow, "the arrow over the input too, from the first conversion on")
 
 
 class ExitJourney(Journey):
     def test_close_box_ends_the_program_with_zero(self):
-        desktop.close_window(self.program.window)
+        self.desktop.close_window(self.program.window)
         self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_exit_button_ends_the_program_with_zero(self):

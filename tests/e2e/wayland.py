@@ -1,29 +1,23 @@
 """The program in a Wayland session without X: it runs on Wayland, in its fixed size, with its
 captions, converts, and ends with exit code 0. The compositor takes no synthetic input, so the
 controls are worked through the accessibility bus, as a screen reader works them."""
-import os
 import unittest
 
-from desktop import CAPTION, Desktop, Program, require_test_resolver, wait_until
-
-desktop = None
+from desktop import CAPTION, ProgramCase, wait_until
 
 
 def setUpModule():
-    global desktop
-    require_test_resolver()
-    desktop = Desktop(server="weston", xwayland=False)
+    ProgramCase.start_desktop(server="weston", xwayland=False)
 
 
 def tearDownModule():
-    desktop.close()
+    ProgramCase.stop_desktop()
 
 
-class WaylandSession(unittest.TestCase):
+class WaylandSession(ProgramCase):
     def test_runs_on_wayland_converts_and_ends_with_zero(self):
         import pyatspi
-        program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]])
-        self.addCleanup(program.stop)
+        program = self.program
         program.control("Edit1")
         self.assertTrue(any(plugin.startswith("libqwayland") for plugin in program.platform_plugins()),
                         program.platform_plugins())
