@@ -227,7 +227,7 @@ public:
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientSize(int width, int height);
-    // The window's place on the screen.
+    // The place of the window's frame on the screen, in the screen's own pixels (not scaled).
     void SetPosition(int left, int top);
     void SetBorderStyle(TFormBorderStyle style);
     void SetBorderIcons(unsigned icons);

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -144,6 +145,19 @@ protected:
 private:
     TForm& front_;
 };
+
+// The family itself where it is installed, else the first of its substitutes that is. Qt would
+// resolve an uninstalled family through its substitutes, and work out fallback faces for it, at every
+// first use of each script and size: a quarter of the window's start-up.
+QString InstalledFamily(const QString& family)
+{
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    for (const QString& substitute : QFont::substitutes(family))
+        if (QFontDatabase::hasFamily(substitute))
+            return substitute;
+    return family;
+}
 
 template <class Widget>
 Widget* As(QWidget* widget)
@@ -360,7 +374,7 @@ String FormPeer::FontFamily() const { return FromQ(widget_->font().family()); }
 void FormPeer::SetFontFamily(const String& family)
 {
     QFont font = widget_->font();
-    font.setFamily(ToQ(family));
+    font.setFamily(InstalledFamily(ToQ(family)));
     widget_->setFont(font);
 }
 
@@ -452,7 +466,7 @@ void ApplicationPeer::SetFontSubstitutes(const String& family, const std::vector
 void ApplicationPeer::SetInterfaceFontFamily(const String& family)
 {
     QFont font = QApplication::font();
-    font.setFamily(ToQ(family));
+    font.setFamily(InstalledFamily(ToQ(family)));
     QApplication::setFont(font);
 }
 
