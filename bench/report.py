@@ -33,6 +33,11 @@ def memory(results, platform_name, name):
         return statistics.median(int(line) for line in f if line.strip()) / 1024  # MiB
 
 
+def instructions(results, name):
+    with open(os.path.join(results, f"instructions-{name}.txt")) as f:
+        return int(f.read().strip())
+
+
 def machine(context):
     cpu = "unknown CPU"
     try:
@@ -66,6 +71,9 @@ def main():
         rows.append(f"| Conversion, {case.replace('_', ' ')} | {ours:.1f} µs | {base:.1f} µs | {ours / base:.2f} | |")
     rows.append(f"| Conversion, no-data warning (box answered at once) | {m['Convert/no_data_warning'][0] / 1000:.1f} µs | | | |")
 
+    base, ours = (instructions(results, name) for name in ["baseline", "program"])
+    rows.append(f"| Start-up instructions, offscreen | {ours / 1e6:.1f} M | {base / 1e6:.1f} M | {ours / base:.3f} | "
+                f"≤ 1.05: {verdict(ours / base, 1.05)} |")
     for name in ["offscreen", "xvfb"]:
         base, ours = startup(results, name)
         rows.append(f"| Start-up to idle window, {name} | {ours:.1f} ms | {base:.1f} ms | {ours / base:.2f} | "

@@ -11,4 +11,4 @@ e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon
 package_packages=(dpkg-dev file binutils)
 package_check_packages=(lintian appstream man-db desktop-file-utils)
 fuzz_packages=(clang libclang-rt-dev)
-bench_packages=(libbenchmark-dev hyperfine time xvfb)
+bench_packages=(libbenchmark-dev hyperfine time xvfb valgrind)
