@@ -82,10 +82,13 @@ void TApplication::SpeakJapanese()
 {
     // The program's interface is Japanese whatever the locale: so are the texts that Qt writes
     // itself (the edit fields' menu, the buttons of boxes). Without them the program still works.
-    if (!peer_->LoadQtTranslation(u"ja"))
-        std::fputs("kelvarin: Qt's Japanese translations (qtbase_ja.qm, Debian package "
-                   "qt6-translations-l10n) are missing; Qt's own texts stay in English\n",
-                   stderr);
+    if (peer_->LoadQtTranslation(u"ja"))
+        return;
+    const String path = peer_->ExecutablePath();
+    std::fprintf(stderr,
+                 "%s: Qt's Japanese translations (qtbase_ja.qm, Debian package qt6-translations-l10n) are "
+                 "missing; Qt's own texts stay in English\n",
+                 WideToAnsi(path.substr(path.find_last_of(u'/') + 1)).c_str());
 }
 
 String TApplication::Title() const

@@ -148,7 +148,7 @@ private:
 
 // The family itself where it is installed, else the first of its substitutes that is. Qt would
 // resolve an uninstalled family through its substitutes, and work out fallback faces for it, at every
-// first use of each script and size: a quarter of the window's start-up.
+// first use of each script and size: a sixth of the start-up's instructions.
 QString InstalledFamily(const QString& family)
 {
     if (QFontDatabase::hasFamily(family))
@@ -369,8 +369,6 @@ void FormPeer::SetFrame(const TFrame& frame)
     widget_->setWindowFlags(flags);
 }
 
-String FormPeer::FontFamily() const { return FromQ(widget_->font().family()); }
-
 void FormPeer::SetFontFamily(const String& family)
 {
     QFont font = widget_->font();
@@ -393,6 +391,7 @@ void FormPeer::Show()
     PlaceInScreenPixels();
     widget_->show();
 }
+
 void FormPeer::Close() { widget_->close(); }
 
 // Qt's application object with the arguments it keeps references to for its lifetime: the program's
@@ -424,12 +423,12 @@ ApplicationPeer::ApplicationPeer() : qt_(new QtState)
 {
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    static const bool accessibleForms = (QAccessible::installFactory(AccessibleForm), true);
-    (void)accessibleForms;
+    QAccessible::installFactory(AccessibleForm);
 }
 
 ApplicationPeer::~ApplicationPeer()
 {
+    QAccessible::removeFactory(AccessibleForm);
     delete qt_;
 }
 

@@ -123,7 +123,6 @@ public:
     // The window's name in the task bar.
     void SetIconText(const String& text);
     void SetFrame(const TFrame& frame);
-    String FontFamily() const;
     void SetFontFamily(const String& family);
     int FontPixelSize() const;
     void SetFontPixelSize(int pixels);
