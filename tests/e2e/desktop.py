@@ -1,8 +1,10 @@
-"""A desktop for end-to-end tests: an X server (Xvfb) with a window manager, a private session bus
-with the accessibility bus, and the program under test as a process of its own, driven only through
-the X server (XTEST key presses and pointer clicks) and judged by what a user or the network sees:
-the texts of the controls (AT-SPI), the windows and their properties, the cursor the server shows
-(XFixes), the queries that reach the test resolver, and the exit code.
+"""A desktop for end-to-end tests: an X server (Xvfb with the openbox window manager) or a Wayland
+compositor (a headless weston, with or without XWayland), a private session bus with the
+accessibility bus, and the program under test as a process of its own, driven only as a user drives
+it (XTEST key presses and pointer clicks; where a compositor takes no synthetic input, the actions a
+screen reader performs) and judged by what a user or the network sees: the texts of the controls
+(AT-SPI), the windows and their properties, the cursor the server shows (XFixes), the queries that
+reach the test resolver, and the exit code.
 
 One desktop per test process: the accessibility library connects to one bus for the life of the
 process.
