@@ -324,7 +324,6 @@ void TForm::ApplyFrame()
 
 void TForm::Show()
 {
-    UpdateDefaultButton();
     // The task bar names the window by the application's title.
     if (Application)
         Peer().SetIconText(Application->Title());

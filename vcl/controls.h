@@ -56,7 +56,6 @@ enum class TColor { clBtnFace, clYellow };
 
 struct TRect {
     int Left, Top, Width, Height;
-    bool operator==(const TRect&) const = default;
 };
 
 // A visible control. Positions and sizes are in Qt's device-independent pixels, relative to the

@@ -94,6 +94,7 @@ private:
     void StartPlatform();
     void MapWindowsFontNames();
     void SpeakJapanese();
+    // The window icon named `name`, for SetDesktopName.
     void LoadIcon(const String& name);
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;

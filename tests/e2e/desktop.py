@@ -135,7 +135,7 @@ class Desktop:
 
     def _start(self, command, **options):
         options.setdefault("stdout", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=getattr(self, "env", None), stderr=subprocess.DEVNULL,
+        process = subprocess.Popen(command, env=self.env, stderr=subprocess.DEVNULL,
                                    preexec_fn=_die_with_parent, **options)
         self.processes.append(process)
         return process
@@ -276,6 +276,18 @@ class Desktop:
         """The cursor the server shows now: (width, height, hot x, hot y)."""
         image = self.x.xfixes_get_cursor_image(self.root)
         return image.width, image.height, image.xhot, image.yhot
+
+    def cursors_until_back_to(self, shape, timeout=5.0):
+        """The cursors the server shows, each once as it changes, from now until it shows `shape`
+        again after another one, or for `timeout` seconds. Only the X server is asked: a program that
+        blocks answers nothing else meanwhile."""
+        shapes = [self.cursor()]
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and not (len(shapes) > 1 and shapes[-1] == shape):
+            if self.cursor() != shapes[-1]:
+                shapes.append(self.cursor())
+            time.sleep(0.01)
+        return shapes
 
 
 _KEY_NAMES = {".": "period", "-": "minus", " ": "space", "$": "dollar", ":": "colon", "_": "underscore"}

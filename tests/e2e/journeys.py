@@ -84,7 +84,6 @@ class CursorJourney(Journey):
     def test_hourglass_while_the_resolver_blocks_then_the_arrow_everywhere(self):
         # The shapes this server shows for Qt's arrow and I-beam, before the program sets any cursor.
         self.program.point_at("Edit1")
-        ibeam = wait_until(lambda: self.desktop.cursor() if self.desktop.cursor()[0:2] != (0, 0) else None)
         time.sleep(0.2)
         ibeam = self.desktop.cursor()
         self.desktop.move_to(*self.background())
@@ -99,13 +98,7 @@ class CursorJourney(Journey):
         self.desktop.move_to(*self.background())
         time.sleep(0.2)
         self.desktop.key("Return")
-        # Only the X server is asked while the program blocks: it answers nothing else meanwhile.
-        shapes = []
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline and not (len(shapes) > 1 and shapes[-1] == arrow != shapes[-2]):
-            if not shapes or self.desktop.cursor() != shapes[-1]:
-                shapes.append(self.desktop.cursor())
-            time.sleep(0.01)
+        shapes = self.desktop.cursors_until_back_to(arrow)
         busy = set(shapes) - {arrow, ibeam}
         self.assertTrue(busy, f"no hourglass while the lookup blocked (saw {shapes})")
         self.assertEqual(self.program.log_lines(), ["error : -3"])

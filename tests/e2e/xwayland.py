@@ -33,13 +33,7 @@ class XWaylandSession(ProgramCase):
         time.sleep(0.3)
         arrow = self.desktop.cursor()
         program.press("Button1")
-        # Only the X server is asked while the program blocks: it answers nothing else meanwhile.
-        shapes = [arrow]
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline and not (len(shapes) > 2 and shapes[-1] == arrow):
-            if self.desktop.cursor() != shapes[-1]:
-                shapes.append(self.desktop.cursor())
-            time.sleep(0.01)
+        shapes = self.desktop.cursors_until_back_to(arrow)
         busy = {shape for shape in shapes if shape != arrow and shape[:2] != (1, 1)}  # (1, 1): none yet
         self.assertTrue(busy, f"XWayland showed no hourglass while the lookup blocked (saw {shapes})")
         self.assertEqual(program.log_lines(), ["error : -3"])
