@@ -111,7 +111,7 @@ TEST_F(MainWindowControlsTest, ResultAndLogCannotBeEditedButCanBeCopied)
     EXPECT_TRUE(log->isReadOnly());
     EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     const auto typeAndCopy = [](QWidget* field) {
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("xyz"));
@@ -128,7 +128,7 @@ TEST_F(MainWindowControlsTest, ResultAndLogCannotBeEditedButCanBeCopied)
 
 TEST_F(MainWindowControlsTest, TabVisitsTheControlsInTheirOrder)
 {
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     Find<QLineEdit>("Edit1")->setFocus();
     std::vector<QString> visited;
     for (int i = 0; i < 7; ++i)
@@ -190,7 +190,7 @@ TEST_F(MainWindowControlsTest, ClearEmptiesLogAndResultOnly)
 
 TEST_F(MainWindowControlsTest, EnterInTheInputConverts)
 {
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     auto* input = Find<QLineEdit>("Edit1");
     input->setFocus();
     input->setText(QStringLiteral("abc"));
@@ -209,7 +209,7 @@ TEST_F(MainWindowControlsTest, EnterInTheInputConverts)
 
 TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
 {
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     auto* input = Find<QLineEdit>("Edit1");
     auto* convert = Find<QPushButton>("Button1");
     auto* clear = Find<QPushButton>("Button4");
@@ -286,7 +286,7 @@ protected:
 TEST_F(DesktopConventionsTest, InputSelectsAllWhenEnteredOtherThanByAClick)
 {
     auto* input = Find<QLineEdit>("Edit1");
-    QApplication::setActiveWindow(window_); // the form's first focus
+    Activate(window_); // the form's first focus
     ASSERT_EQ(QApplication::focusWidget(), input);
     EXPECT_EQ(input->selectedText(), QStringLiteral("192.168.1.104"));
     QTest::keyClicks(input, QStringLiteral("10.0.0.1"));
@@ -308,10 +308,10 @@ TEST_F(DesktopConventionsTest, InputSelectsAllWhenEnteredOtherThanByAClick)
     {
         QWidget other;
         other.show();
-        QApplication::setActiveWindow(&other);
+        Activate(&other);
         ASSERT_FALSE(input->hasFocus());
     }
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     ASSERT_TRUE(input->hasFocus());
     EXPECT_EQ(input->selectionStart(), 2);
     EXPECT_EQ(input->selectedText(), selected);
@@ -329,7 +329,7 @@ TEST_F(DesktopConventionsTest, TextSetByTheProgramShowsFromItsStart)
 TEST_F(DesktopConventionsTest, PasteKeepsTheTextUpToTheFirstLineBreak)
 {
     auto* input = Find<QLineEdit>("Edit1");
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     const auto paste = [&](const char* clipboard) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(clipboard));
         QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
@@ -356,7 +356,7 @@ TEST_F(DesktopConventionsTest, PasteKeepsTheTextUpToTheFirstLineBreak)
 
 TEST_F(DesktopConventionsTest, HeldEnterRunsOneCommandPerPress)
 {
-    QApplication::setActiveWindow(window_);
+    Activate(window_);
     auto* input = Find<QLineEdit>("Edit1");
     input->setText(QStringLiteral("abc")); // the no-data warning, without a lookup
     PressReturn(input, false);

@@ -43,6 +43,12 @@ QWidget* TopLevelWidget(const char* name)
     return nullptr;
 }
 
+void Activate(QWidget* window)
+{
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
 Qt::CursorShape ShownCursorShape()
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();

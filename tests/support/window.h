@@ -47,6 +47,10 @@ String W(const char* utf8);
 // A shown top-level window by its name, or null.
 QWidget* TopLevelWidget(const char* name);
 
+// Makes a shown top-level window the active one, as the window manager does when the user clicks it,
+// and waits until Qt has it so.
+void Activate(QWidget* window);
+
 // The shape of the cursor Qt shows over every window, or Qt::BitmapCursor when each widget shows its own.
 Qt::CursorShape ShownCursorShape();
 
