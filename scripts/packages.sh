@@ -8,7 +8,7 @@ test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-fil
 # Qt's Wayland platform.
 e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston xwayland qt6-wayland)
 # Making the Debian package, and checking it as a distribution would.
-package_packages=(dpkg-dev file binutils)
+package_packages=(dpkg-dev file binutils git)
 package_check_packages=(lintian appstream man-db desktop-file-utils)
 fuzz_packages=(clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev hyperfine time xvfb valgrind)
