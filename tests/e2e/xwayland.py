@@ -27,11 +27,21 @@ class XWaylandSession(ProgramCase):
         program.press("CheckBox1")
         wait_until(lambda: program.text("Edit1") == "www.example.com", what="host-name mode")
         program.set_text("Edit1", "silent.hostile.kelvarin.test")  # a server that never answers
-        geometry = window.get_geometry()
-        origin = window.translate_coords(self.desktop.root, 0, 0)
-        self.desktop.move_to(-origin.x + geometry.width * 3 // 10, -origin.y + geometry.height - 8)  # clear of controls
+        # The root window's cursor, in a corner the window does not reach.
+        screen = self.desktop.x.screen()
+        self.desktop.move_to(screen.width_in_pixels - 1, screen.height_in_pixels - 1)
         time.sleep(0.3)
-        arrow = self.desktop.cursor()
+        outside = self.desktop.cursor()
+
+        def arrow_over_the_window():
+            # The compositor places the window itself, and may do so after it has shown: point
+            # into the window where it is now, until the server shows the window's cursor.
+            geometry = window.get_geometry()
+            origin = window.translate_coords(self.desktop.root, 0, 0)
+            self.desktop.move_to(-origin.x + geometry.width * 3 // 10, -origin.y + geometry.height - 8)  # clear of controls
+            time.sleep(0.1)
+            return self.desktop.cursor() if self.desktop.cursor() != outside else None
+        arrow = wait_until(arrow_over_the_window, what="the pointer over the window")
         program.press("Button1")
         shapes = self.desktop.cursors_until_back_to(arrow)
         busy = {shape for shape in shapes if shape != arrow and shape[:2] != (1, 1)}  # (1, 1): none yet
