@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdlib>
-
 namespace {
 
 // Runs the program's entry with `act` queued for its event loop, and exits with the entry's result.
@@ -16,7 +14,7 @@ template <class Action>
 [[noreturn]] void RunProgram(Action act)
 {
     QTimer::singleShot(0, act);
-    std::exit(ProgramMain());
+    ExitTestProgram(ProgramMain());
 }
 
 TEST(ProgramEntryDeathTest, ExitButtonEndsTheProgramWithZero)
@@ -46,7 +44,7 @@ TEST(ProgramEntryDeathTest, ExceptionEscapingStartUpIsShownAndTheProgramStillRet
             const bool shown = boxes.boxes.size() == 1 &&
                                boxes.boxes[0].Text == u"A component named Form1 already exists" &&
                                boxes.boxes[0].Caption == u"Kelvarin" && boxes.boxes[0].Flags == (MB_OK | MB_ICONERROR);
-            std::exit(shown ? result : 3);
+            ExitTestProgram(shown ? result : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -34,18 +35,32 @@ std::string OffscreenPlatform(const std::string& screen)
     return "offscreen:configfile=" + path.string();
 }
 
+// The application and screen objects of the run, as the program's main has them.
+std::optional<TApplication> application;
+std::optional<TScreen> screen;
+
 } // namespace
+
+void ExitTestProgram(int code)
+{
+    screen.reset();
+    application.reset();
+    std::exit(code);
+}
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // Chosen here, not by the caller: test discovery runs this program without ctest's environment.
-    const char* screen = std::getenv("KELVARIN_TEST_SCREEN");
-    setenv("QT_QPA_PLATFORM", OffscreenPlatform(screen ? screen : "").c_str(), 1);
+    const char* asked = std::getenv("KELVARIN_TEST_SCREEN");
+    setenv("QT_QPA_PLATFORM", OffscreenPlatform(asked ? asked : "").c_str(), 1);
     // Death tests run in a fresh copy of this program rather than a fork of one that has Qt running.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TApplication application;
-    TScreen screenObject;
+    application.emplace();
+    screen.emplace();
     Application->Initialize();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    screen.reset();
+    application.reset();
+    return result;
 }

@@ -47,6 +47,10 @@ String W(const char* utf8);
 // A shown top-level window by its name, or null.
 QWidget* TopLevelWidget(const char* name);
 
+// Ends a test program's process with `code`, its application object ended first, as the program's
+// own main ends it (death tests run the program's entry in a process of their own).
+[[noreturn]] void ExitTestProgram(int code);
+
 // Makes a shown top-level window the active one, as the window manager does when the user clicks it,
 // and waits until Qt has it so.
 void Activate(QWidget* window);
