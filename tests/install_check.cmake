@@ -1,7 +1,6 @@
 # Installs the build into a staging prefix and checks that the binary, the desktop entry, the icon,
 # the metadata, the manual page and the licence land where desktops and packagers look for them,
-# and that the desktop entry is valid (hints allowed: the entry is listed under both Network and
-# Utility on purpose).
+# and that the desktop entry's validator has nothing to say about it.
 #   cmake -DBUILD_DIR=... -DSTAGE=... -DAPP_ID=... -P install_check.cmake
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}
@@ -19,6 +18,6 @@ foreach(file bin/kelvarin share/applications/${APP_ID}.desktop share/metainfo/${
 endforeach()
 execute_process(COMMAND desktop-file-validate ${STAGE}/share/applications/${APP_ID}.desktop
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0 OR output MATCHES "error:")
+if(NOT result EQUAL 0 OR output)
     message(FATAL_ERROR "desktop entry: ${output}")
 endif()
