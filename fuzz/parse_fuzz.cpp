@@ -20,12 +20,16 @@ void Check(bool ok)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Kept for the whole run: the fuzzer ends the process with exit(), before anything could be
-    // released in order.
     new TApplication;
     new TScreen;
     Application->Initialize();
     Application->CreateForm(Form1);
+    // The fuzzer ends the process with exit(): the application ends first, as the program's does,
+    // and before Qt's own statics, so that LeakSanitizer finds Qt's memory released.
+    std::atexit([] {
+        delete Screen;
+        delete Application;
+    });
     return 0;
 }
 
