@@ -268,18 +268,12 @@ TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
 // What a user touches behaves as on the desktop the program comes from.
 class DesktopConventionsTest : public MainWindowTest {
 protected:
-    // Enter as the keyboard sends it, or as it repeats it while the key is held down.
-    static void PressReturn(QWidget* widget, bool repeat, ulong time = 0)
+    // A key as the window system reports it, with its time stamp.
+    static void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time)
     {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
-        press.setTimestamp(time);
-        QApplication::sendEvent(widget, &press);
-    }
-    static void ReleaseReturn(QWidget* widget, ulong time)
-    {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
-        release.setTimestamp(time);
-        QApplication::sendEvent(widget, &release);
+        QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+        event.setTimestamp(time);
+        QApplication::sendEvent(widget, &event);
     }
 };
 
@@ -354,32 +348,29 @@ TEST_F(DesktopConventionsTest, PasteKeepsTheTextUpToTheFirstLineBreak)
     EXPECT_EQ(input->cursorPosition(), 5);
 }
 
-TEST_F(DesktopConventionsTest, HeldEnterRunsOneCommandPerPress)
+TEST_F(DesktopConventionsTest, HeldKeyRunsOneCommandPerPress)
 {
     Activate(window_);
     auto* input = Find<QLineEdit>("Edit1");
-    input->setText(QStringLiteral("abc")); // the no-data warning, without a lookup
-    PressReturn(input, false);
-    for (int i = 0; i < 5; ++i)
-        PressReturn(input, true);
-    EXPECT_EQ(boxes_->boxes.size(), 1u) << "in the input";
-
     auto* convert = Find<QPushButton>("Button1");
+    input->setText(QStringLiteral("abc")); // the no-data warning, without a lookup
+    // A key held down on a busy machine: X repeats it as releases and presses with one time stamp,
+    // which Qt does not flag as repeats.
+    const auto hold = [](QWidget* widget, Qt::Key key, unsigned long from) {
+        SendKey(widget, key, QEvent::KeyPress, from);
+        for (unsigned long time = from + 500; time < from + 1000; time += 33) {
+            SendKey(widget, key, QEvent::KeyRelease, time);
+            SendKey(widget, key, QEvent::KeyPress, time);
+        }
+        SendKey(widget, key, QEvent::KeyRelease, from + 1200);
+    };
+    hold(input, Qt::Key_Return, 1000);
+    EXPECT_EQ(boxes_->boxes.size(), 1u) << "Enter in the input";
     convert->setFocus();
-    PressReturn(convert, false);
-    for (int i = 0; i < 5; ++i)
-        PressReturn(convert, true);
-    EXPECT_EQ(boxes_->boxes.size(), 2u) << "on the focused button";
-
-    // X sends each repeat as a release and a press with the same time stamp; Qt may take the press
-    // for a new one when it has not read it yet with the release.
-    input->setFocus();
-    ReleaseReturn(input, 1000);
-    PressReturn(input, false, 1040);
-    EXPECT_EQ(boxes_->boxes.size(), 3u) << "a new press";
-    ReleaseReturn(input, 1080);
-    PressReturn(input, false, 1080);
-    EXPECT_EQ(boxes_->boxes.size(), 3u) << "a repeat that Qt did not recognise";
+    hold(convert, Qt::Key_Return, 3000);
+    EXPECT_EQ(boxes_->boxes.size(), 2u) << "Enter on the focused button";
+    hold(convert, Qt::Key_Space, 5000);
+    EXPECT_EQ(boxes_->boxes.size(), 3u) << "Space on the focused button";
 }
 
 TEST_F(DesktopConventionsTest, ArrowWhileAWarningWaitsForTheUser)

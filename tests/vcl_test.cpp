@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -183,15 +184,22 @@ TEST(ScreenCursor, ArrowWhileABoxWaitsThenTheProgramsCursorAgain)
 // A bare form with one button and one check box, made as the program makes its window.
 class LibraryForm : public TForm {
 public:
-    LibraryForm() : Button(new TButton(this)), Box(new TCheckBox(this)), Memo(new TMemo(this))
+    LibraryForm()
+        : Button(new TButton(this)), Box(new TCheckBox(this)), Memo(new TMemo(this)), Edit(new TEdit(this)),
+          Other(new TButton(this))
     {
         SetName(u"LibraryForm");
         Button->SetName(u"Button");
         Box->SetName(u"Box");
+        Edit->SetName(u"Edit");
+        Other->SetName(u"Other");
+        Other->SetDefault(true);
     }
     TButton* Button;
     TCheckBox* Box;
     TMemo* Memo;
+    TEdit* Edit;
+    TButton* Other; // the default button
 };
 
 class LibraryTest : public ::testing::Test {
@@ -239,6 +247,144 @@ TEST_F(LibraryTest, CheckBoxClickFollowsEveryChangeOfState)
     form_->Box->SetChecked(false); // no change, no event
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(sender, form_->Box);
+}
+
+// A key as the window system reports it: 'P' pressed, 'R' released; the time stamp in
+// milliseconds; '*' where Qt flagged it as the keyboard's auto-repeat.
+struct RawKey {
+    char action;
+    unsigned long time;
+    bool flagged = false;
+};
+
+struct KeySequence {
+    const char* what;
+    std::vector<RawKey> keys;
+    // The button's clicks after each key: Space acts when the user lets go, Enter when they press.
+    const char* spaceClicks;
+    const char* enterClicks;
+};
+
+const KeySequence kKeySequences[] = {
+    {"a tap", {{'P', 100}, {'R', 180}}, "01", "11"},
+    {"a double press", {{'P', 100}, {'R', 150}, {'P', 300}, {'R', 350}}, "0112", "1122"},
+    // X repeats a held key as a release and a press with one time stamp.
+    {"held, the repeats flagged by Qt",
+     {{'P', 100}, {'R', 600, true}, {'P', 600, true}, {'R', 633, true}, {'P', 633, true}, {'R', 900}},
+     "000001", "111111"},
+    // Qt flags a repeat only where it has read the press by the time it hands on the release.
+    {"held on a busy machine, no repeat flagged",
+     {{'P', 100}, {'R', 600}, {'P', 600}, {'R', 633}, {'P', 633}, {'R', 666}, {'P', 666}, {'R', 900}},
+     "01111111", "11111111"},
+    {"held on a busy machine, some repeats flagged",
+     {{'P', 100}, {'R', 600, true}, {'P', 600, true}, {'R', 633}, {'P', 633}, {'R', 666, true}, {'P', 666, true},
+      {'R', 900}},
+     "00011111", "11111111"},
+    {"held, each repeat's press before its release",
+     {{'P', 100}, {'P', 600}, {'R', 600}, {'P', 633}, {'R', 633}, {'R', 900}}, "000001", "111111"},
+    {"held, repeats as presses only", {{'P', 100}, {'P', 600}, {'P', 633}, {'R', 900}}, "0001", "1111"},
+    {"held after a tap of one time stamp, no repeat flagged",
+     {{'P', 100}, {'R', 100}, {'P', 200}, {'R', 700}, {'P', 700}, {'R', 900}}, "011222", "112222"},
+    // Events made by a program carry no time stamp; each stands for itself.
+    {"two taps without time stamps", {{'P', 0}, {'R', 0}, {'P', 0}, {'R', 0}}, "0112", "1122"},
+};
+
+class KeyTest : public LibraryTest {
+protected:
+    static void Send(QWidget* widget, Qt::Key key, const RawKey& raw, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        QKeyEvent event(raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, raw.flagged);
+        event.setTimestamp(raw.time);
+        QApplication::sendEvent(widget, &event);
+    }
+    // Sends the keys and returns the clicks counted after each.
+    static std::string Clicks(QWidget* widget, Qt::Key key, const std::vector<RawKey>& keys, const int& clicks)
+    {
+        std::string seen;
+        for (const RawKey& raw : keys) {
+            Send(widget, key, raw);
+            seen += static_cast<char>('0' + clicks);
+        }
+        return seen;
+    }
+    void Count(TButton* button, int& clicks) { button->OnClick = [&clicks](TObject*) { ++clicks; }; }
+    template <class Widget = QWidget>
+    Widget* Find(const char* name) { return window_->findChild<Widget*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(KeyTest, OneActionPerPressHoweverTheKeyboardRepeats)
+{
+    for (const KeySequence& sequence : kKeySequences) {
+        SCOPED_TRACE(sequence.what);
+        int clicks = 0, toggles = 0, defaults = 0;
+        Count(form_->Button, clicks);
+        Count(form_->Other, defaults);
+        form_->Box->OnClick = [&toggles](TObject*) { ++toggles; };
+        // Each sequence on a window that has just come to the front, as after a switch of windows.
+        form_->Deactivated();
+
+        EXPECT_EQ(Clicks(Find("Button"), Qt::Key_Space, sequence.keys, clicks), sequence.spaceClicks) << "Space on a button";
+        EXPECT_EQ(Clicks(Find("Box"), Qt::Key_Space, sequence.keys, toggles), sequence.spaceClicks) << "Space on a check box";
+        clicks = 0;
+        EXPECT_EQ(Clicks(Find("Button"), Qt::Key_Return, sequence.keys, clicks), sequence.enterClicks) << "Enter on a button";
+        EXPECT_EQ(Clicks(Find("Edit"), Qt::Key_Return, sequence.keys, defaults), sequence.enterClicks) << "Enter in an edit";
+        EXPECT_EQ(Find<QAbstractButton>("Button")->isDown(), false);
+    }
+}
+
+TEST_F(KeyTest, ModifiersAsOnThePlatform)
+{
+    int clicks = 0, defaults = 0;
+    Count(form_->Button, clicks);
+    Count(form_->Other, defaults);
+    unsigned long time = 1000;
+    const auto tap = [&](const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        Send(Find(name), key, {'P', time += 100}, modifiers);
+        Send(Find(name), key, {'R', time += 50}, modifiers);
+    };
+    tap("Button", Qt::Key_Space, Qt::ShiftModifier);
+    tap("Button", Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 2) << "Shift or Ctrl with Space still push a button";
+    tap("Button", Qt::Key_Space, Qt::AltModifier);
+    EXPECT_EQ(clicks, 2) << "Alt+Space is the window's menu";
+    tap("Edit", Qt::Key_Return, Qt::ControlModifier);
+    tap("Edit", Qt::Key_Return, Qt::ShiftModifier);
+    tap("Button", Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(clicks + defaults, 2) << "Enter with a modifier is no dialog key";
+    tap("Edit", Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(defaults, 1) << "Enter on the keypad is Enter";
+}
+
+TEST_F(KeyTest, SpaceHeldWhileTheFocusMovesActsNowhere)
+{
+    int clicks = 0;
+    Count(form_->Button, clicks);
+    Activate(window_);
+    auto* button = Find<QAbstractButton>("Button");
+    button->setFocus();
+    Send(button, Qt::Key_Space, {'P', 100});
+    EXPECT_TRUE(button->isDown()) << "pushed while the key is down";
+    Find("Edit")->setFocus();
+    EXPECT_FALSE(button->isDown());
+    Send(Find("Edit"), Qt::Key_Space, {'R', 200});
+    Send(button, Qt::Key_Space, {'R', 210});
+    EXPECT_EQ(clicks, 0);
+
+    // A key let go while another window had the keyboard: its release never came here. The next
+    // press is a new one.
+    button->setFocus();
+    Send(button, Qt::Key_Space, {'P', 300});
+    {
+        QWidget other;
+        other.show();
+        Activate(&other);
+    }
+    Activate(window_);
+    ASSERT_TRUE(button->hasFocus());
+    Send(button, Qt::Key_Space, {'P', 500});
+    Send(button, Qt::Key_Space, {'R', 550});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)

@@ -100,12 +100,64 @@ void TControl::FocusReceived(bool byMouse)
         form->ControlFocused(*this, byMouse);
 }
 
-bool TControl::ReturnPressed(bool repeat)
+bool TControl::KeyMessage(const TKeyMessage& message)
 {
-    // A control that does not take Enter itself hands it to its form, as a dialog key.
-    if (TForm* form = ParentForm())
-        form->DialogReturn(repeat);
+    TForm* form = ParentForm();
+    if (!form)
+        return false;
+    using TStroke = TKeyStrokes::TStroke;
+    const TStroke stroke = form->KeyStrokes().Classify(message);
+    if (message.Pressed)
+        return KeyDown(message.Key, message.Shift, stroke == TStroke::Repeat);
+    return KeyUp(message.Key, message.Shift, stroke == TStroke::Release);
+}
+
+bool TControl::KeyDown(TKey key, TShiftState shift, bool repeat)
+{
+    // Enter with no modifier is a dialog key: the form's, once for each press however long it is
+    // held. With a modifier it is the widget's.
+    if (key != VK_RETURN || shift != 0)
+        return false;
+    if (!repeat)
+        ParentForm()->DialogReturn();
     return true;
+}
+
+TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
+{
+    for (auto& [held, state] : keys_)
+        if (held == key)
+            return state;
+    return keys_.emplace_back(key, TKeyState{}).second;
+}
+
+TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
+{
+    TKeyState& key = StateOf(message.Key);
+    // A time stamp of 0 is none: it pairs with nothing.
+    const bool stamped = message.Time != 0;
+    if (message.Pressed) {
+        // X sends a repeat's release first, then its press with the same time stamp.
+        const bool pairedWithRelease = message.RepeatFlag || (stamped && message.Time == key.lastRelease);
+        const bool repeat = pairedWithRelease || key.down;
+        // A repeat that came without its release first has it still to come, with its time stamp.
+        key.awaitsRelease = repeat && !pairedWithRelease;
+        key.pressedByUser = key.pressedByUser || !repeat;
+        key.down = true;
+        key.lastPress = message.Time;
+        return repeat ? TStroke::Repeat : TStroke::Press;
+    }
+    const bool partOfRepeat = message.RepeatFlag || (key.awaitsRelease && stamped && message.Time == key.lastPress);
+    key.awaitsRelease = false;
+    key.lastRelease = message.Time;
+    if (partOfRepeat)
+        return TStroke::Unpaired;
+    // Unflagged, a repeat's release looks like the user letting go: it ends the press, and the
+    // repeats that follow, each paired by its time stamp, start nothing new.
+    const bool endsPress = key.pressedByUser;
+    key.down = false;
+    key.pressedByUser = false;
+    return endsPress ? TStroke::Release : TStroke::Unpaired;
 }
 
 namespace {
@@ -167,7 +219,40 @@ bool TEdit::KeepOneLine(String& text, int& cursor)
     return true;
 }
 
-TButton::TButton(TForm* owner) : TControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
+bool TButtonControl::KeyDown(TKey key, TShiftState shift, bool repeat)
+{
+    if (key != VK_SPACE)
+        return TControl::KeyDown(key, shift, repeat);
+    if (shift & ssAlt)
+        return false;
+    if (!repeat)
+        ShowPushed(true);
+    return true;
+}
+
+bool TButtonControl::KeyUp(TKey key, TShiftState shift, bool endsPress)
+{
+    if (key != VK_SPACE)
+        return TControl::KeyUp(key, shift, endsPress);
+    if (pushed_ && endsPress) {
+        ShowPushed(false);
+        Pushed();
+    }
+    return true;
+}
+
+void TButtonControl::FocusLost()
+{
+    ShowPushed(false);
+}
+
+void TButtonControl::ShowPushed(bool pushed)
+{
+    pushed_ = pushed;
+    PeerOf<vcl::ButtonControlPeer>(*this).SetDown(pushed);
+}
+
+TButton::TButton(TForm* owner) : TButtonControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
 
 void TButton::SetDefault(bool isDefault)
 {
@@ -182,15 +267,20 @@ void TButton::Click()
         OnClick(this);
 }
 
-bool TButton::ReturnPressed(bool repeat)
+bool TButton::KeyDown(TKey key, TShiftState shift, bool repeat)
 {
     // A button with the focus takes Enter itself: once for each press, however long it is held.
+    if (key != VK_RETURN || shift != 0)
+        return TButtonControl::KeyDown(key, shift, repeat);
     if (!repeat)
         Click();
     return true;
 }
 
-TCheckBox::TCheckBox(TForm* owner) : TControl(owner, std::make_unique<vcl::CheckBoxPeer>(*this, owner->Peer())) {}
+TCheckBox::TCheckBox(TForm* owner)
+    : TButtonControl(owner, std::make_unique<vcl::CheckBoxPeer>(*this, owner->Peer()))
+{
+}
 
 bool TCheckBox::Checked() const
 {
@@ -346,12 +436,13 @@ void TForm::ControlFocused(TControl& control, bool byMouse)
     control.Entered(byMouse);
 }
 
-void TForm::DialogReturn(bool repeat)
+void TForm::Deactivated()
 {
-    // One press, one command: the keyboard's repeats of a held Enter click nothing. (The platform
-    // merges repeats that the program did not take in time; X delivers every one of them.)
-    if (repeat)
-        return;
+    keyStrokes_.Clear();
+}
+
+void TForm::DialogReturn()
+{
     for (TComponent* component : Components()) {
         auto* button = dynamic_cast<TButton*>(component);
         if (button && button->Default()) {

@@ -58,6 +58,53 @@ struct TRect {
     int Left, Top, Width, Height;
 };
 
+// The keys the library gives meaning to, by the library's codes.
+using TKey = unsigned short;
+constexpr TKey VK_RETURN = 0x0D;
+constexpr TKey VK_SPACE = 0x20;
+
+// The modifier keys held down with a key.
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+// A key pressed or released, as the window system reports it: its time stamp (milliseconds; 0 where
+// the system gave none), the modifiers held, and whether Qt took it for the keyboard's auto-repeat.
+struct TKeyMessage {
+    TKey Key = 0;
+    bool Pressed = true;
+    unsigned long Time = 0;
+    TShiftState Shift = 0;
+    bool RepeatFlag = false;
+};
+
+// Tells a key that the user presses and lets go from the presses and releases that the keyboard's
+// auto-repeat makes while the key is held down. Under X, each repeat is a release and a press with
+// one time stamp. Qt flags the pair, but only when it has read the press by the time it hands on
+// the release, which a busy machine defeats; a held key then looks like many quick presses.
+class TKeyStrokes {
+public:
+    enum class TStroke {
+        Press,     // the user pressed the key
+        Repeat,    // the keyboard repeats the key held down
+        Release,   // the user let go of a key that they pressed
+        Unpaired,  // a release that ends no press: part of a repeat, or a key pressed elsewhere
+    };
+    TStroke Classify(const TKeyMessage& message);
+    // Forgets the keys held down: the window no longer receives their releases.
+    void Clear() { keys_.clear(); }
+
+private:
+    struct TKeyState {
+        bool down = false;            // pressed, and not released since
+        bool pressedByUser = false;   // down since a press of the user's, whose release is to come
+        bool awaitsRelease = false;   // the last press was a repeat whose release is still to come
+        unsigned long lastPress = 0;
+        unsigned long lastRelease = 0;
+    };
+    std::vector<std::pair<TKey, TKeyState>> keys_;
+    TKeyState& StateOf(TKey key);
+};
+
 // A visible control. Positions and sizes are in Qt's device-independent pixels, relative to the
 // parent's client area.
 class TControl : public TComponent {
@@ -85,9 +132,11 @@ public:
     // Events from the peer.
     // The control has received the keyboard focus, by a click of the mouse or otherwise.
     void FocusReceived(bool byMouse);
-    // Enter was pressed on the control (a press that the keyboard repeats while the key is held
-    // down: `repeat`); returns whether the library took it (the widget then does not see it).
-    virtual bool ReturnPressed(bool repeat);
+    // The control has lost the keyboard focus.
+    virtual void FocusLost() {}
+    // A key was pressed or released on the control; returns whether the library took it (the widget
+    // then does not see it). The form tells the user's presses from the keyboard's repeats.
+    bool KeyMessage(const TKeyMessage& message);
     // The control has become its form's active control.
     virtual void Entered(bool /*byMouse*/) {}
 
@@ -98,6 +147,11 @@ protected:
     TControl(TComponent* owner, std::unique_ptr<vcl::ControlPeer> peer);
     String GetText() const;
     void SetText(const String& text);
+    // A key pressed (`repeat`: by the keyboard's auto-repeat) or released (`endsPress`: the user let
+    // go of a key they pressed); each returns whether the control takes the key. Enter without
+    // modifiers goes to the form, which clicks its default button once per press.
+    virtual bool KeyDown(TKey key, TShiftState shift, bool repeat);
+    virtual bool KeyUp(TKey /*key*/, TShiftState /*shift*/, bool /*endsPress*/) { return false; }
 
 private:
     std::unique_ptr<vcl::ControlPeer> peer_;
@@ -134,7 +188,26 @@ private:
     bool autoSelect_ = true;
 };
 
-class TButton : public TControl {
+// What a push button and a check box share: the space bar pushes them. Pressed, the control shows
+// itself pushed; let go, it acts, once however long the key was held; losing the focus meanwhile
+// lets it go without acting. Alt+Space is the window's menu, not the control's.
+class TButtonControl : public TControl {
+public:
+    void FocusLost() override;
+
+protected:
+    using TControl::TControl;
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
+    bool KeyUp(TKey key, TShiftState shift, bool endsPress) override;
+    // What the control does when the space bar lets it go: the same as a click.
+    virtual void Pushed() = 0;
+
+private:
+    void ShowPushed(bool pushed);
+    bool pushed_ = false;
+};
+
+class TButton : public TButtonControl {
 public:
     explicit TButton(TForm* owner);
     void SetCaption(const String& caption) { SetText(caption); }
@@ -144,16 +217,19 @@ public:
     void SetDefault(bool isDefault);
     // Runs OnClick, as a click of the user does.
     void Click();
-    bool ReturnPressed(bool repeat) override;
 
     TNotifyEvent OnClick;
+
+protected:
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
+    void Pushed() override { Click(); }
 
 private:
     // Kept here, not in Qt: Qt's own default flag changes as buttons gain and lose the focus.
     bool default_ = false;
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TForm* owner);
     void SetCaption(const String& caption) { SetText(caption); }
@@ -165,6 +241,9 @@ public:
     void StateChanged();
 
     TNotifyEvent OnClick;
+
+protected:
+    void Pushed() override { SetChecked(!Checked()); }
 };
 
 class TMemo;
@@ -191,8 +270,10 @@ public:
     // Read-only text can still be selected and copied, with the mouse or the keyboard.
     void SetReadOnly(bool readOnly);
     void SetScrollBars(TScrollStyle style);
-    // The memo takes Enter itself (a line break where it may be edited).
-    bool ReturnPressed(bool) override { return false; }
+
+protected:
+    // The memo takes Enter itself (a line break where it may be edited), as its widget does.
+    bool KeyDown(TKey, TShiftState, bool) override { return false; }
 
 private:
     TStrings lines_{*this};
@@ -244,8 +325,12 @@ public:
     // Events from the peer and the form's controls.
     // A control of the form has received the focus.
     void ControlFocused(TControl& control, bool byMouse);
+    // The window has lost the keyboard to another window.
+    void Deactivated();
     // Enter was pressed on a control that does not take it: the default button's click.
-    void DialogReturn(bool repeat);
+    void DialogReturn();
+    // The user's presses and the keyboard's repeats of the keys pressed on this window.
+    TKeyStrokes& KeyStrokes() { return keyStrokes_; }
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
     // The window has closed: closing the main form ends the application.
@@ -270,4 +355,5 @@ private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TControl* activeControl_ = nullptr;
+    TKeyStrokes keyStrokes_;
 };

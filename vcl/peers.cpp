@@ -68,20 +68,33 @@ void FlushWindowSystem()
 #endif
 }
 
-// Whether a press of Enter is the keyboard's repeat of a key held down. Qt says so only where it has
-// already read the press that X sends with the same time stamp right after the repeat's release;
-// under load it may not have yet, and takes the repeat for a new press. The time stamps tell.
-bool RepeatOfEnter(const QKeyEvent& key)
+// The keys the library gives meaning to; 0 for the others, which are not reported.
+TKey LibraryKey(int qtKey)
 {
-    static unsigned long lastRelease = 0;
-    if (key.type() == QEvent::KeyRelease) {
-        lastRelease = key.timestamp();
-        return false;
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: // on the keypad
+        return VK_RETURN;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    default:
+        return 0;
     }
-    return key.isAutoRepeat() || (lastRelease != 0 && key.timestamp() == lastRelease);
 }
 
-// Reports a control's focus and Enter key to its front, before the widget sees them.
+TShiftState ShiftState(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    return shift;
+}
+
+// Reports a control's focus and the keys the library gives meaning to, before the widget sees them.
 class EventForwarder : public QObject {
 public:
     EventForwarder(TControl& front, QWidget* widget) : QObject(widget), front_(front)
@@ -92,22 +105,32 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
             const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
             Dispatch([&] { front_.FocusReceived(byMouse); });
-        } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (!enter)
-                return false;
-            const bool repeat = RepeatOfEnter(*key);
-            if (event->type() == QEvent::KeyPress && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                bool taken = true;
-                Dispatch([&] { taken = front_.ReturnPressed(repeat); });
-                return taken;
-            }
+            return false;
         }
-        return false;
+        case QEvent::FocusOut:
+            Dispatch([&] { front_.FocusLost(); });
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const TKeyMessage message{.Key = LibraryKey(key->key()),
+                                      .Pressed = event->type() == QEvent::KeyPress,
+                                      .Time = key->timestamp(),
+                                      .Shift = ShiftState(key->modifiers()),
+                                      .RepeatFlag = key->isAutoRepeat()};
+            if (message.Key == 0)
+                return false;
+            bool taken = true;
+            Dispatch([&] { taken = front_.KeyMessage(message); });
+            return taken;
+        }
+        default:
+            return false;
+        }
     }
 
 private:
@@ -130,7 +153,7 @@ public:
     }
 };
 
-// The form's window: reports its closing to the front.
+// The form's window: reports its closing, and its losing the keyboard, to the front.
 class FormWidget : public QWidget {
 public:
     explicit FormWidget(TForm& front) : front_(front) {}
@@ -140,6 +163,12 @@ protected:
     {
         event->accept();
         Dispatch([this] { front_.Closed(); });
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+            Dispatch([this] { front_.Deactivated(); });
+        QWidget::changeEvent(event);
     }
 
 private:
@@ -176,13 +205,14 @@ QAccessibleInterface* AccessibleForm(const QString&, QObject* object)
 
 } // namespace
 
-ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget)
+ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget), forwarder_(new EventForwarder(front, widget))
 {
-    new EventForwarder(front, widget);
 }
 
 ControlPeer::~ControlPeer()
 {
+    // The front is going: the widget's last events (the focus leaving it) no longer reach it.
+    delete forwarder_;
     delete widget_;
 }
 
@@ -251,25 +281,26 @@ void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(
 void EditPeer::SelectAll() { As<QLineEdit>(widget_)->selectAll(); }
 void EditPeer::SetCursorPosition(int position) { As<QLineEdit>(widget_)->setCursorPosition(position); }
 
-ButtonPeer::ButtonPeer(TButton& front, FormPeer& parent) : ControlPeer(front, new QPushButton(parent.Widget()))
+String ButtonControlPeer::Text() const { return FromQ(As<QAbstractButton>(widget_)->text()); }
+void ButtonControlPeer::SetText(const String& text) { As<QAbstractButton>(widget_)->setText(ToQ(text)); }
+void ButtonControlPeer::SetDown(bool down) { As<QAbstractButton>(widget_)->setDown(down); }
+
+ButtonPeer::ButtonPeer(TButton& front, FormPeer& parent) : ButtonControlPeer(front, new QPushButton(parent.Widget()))
 {
     // Qt's own default-button handling stays off: the front decides which button Enter clicks.
     As<QPushButton>(widget_)->setAutoDefault(false);
     QObject::connect(As<QPushButton>(widget_), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
 }
 
-String ButtonPeer::Text() const { return FromQ(As<QPushButton>(widget_)->text()); }
-void ButtonPeer::SetText(const String& text) { As<QPushButton>(widget_)->setText(ToQ(text)); }
 void ButtonPeer::ShowAsDefault(bool isDefault) { As<QPushButton>(widget_)->setDefault(isDefault); }
 
-CheckBoxPeer::CheckBoxPeer(TCheckBox& front, FormPeer& parent) : ControlPeer(front, new QCheckBox(parent.Widget()))
+CheckBoxPeer::CheckBoxPeer(TCheckBox& front, FormPeer& parent)
+    : ButtonControlPeer(front, new QCheckBox(parent.Widget()))
 {
     QObject::connect(As<QCheckBox>(widget_), &QCheckBox::toggled,
                      [&front] { Dispatch([&front] { front.StateChanged(); }); });
 }
 
-String CheckBoxPeer::Text() const { return FromQ(As<QCheckBox>(widget_)->text()); }
-void CheckBoxPeer::SetText(const String& text) { As<QCheckBox>(widget_)->setText(ToQ(text)); }
 bool CheckBoxPeer::Checked() const { return As<QCheckBox>(widget_)->isChecked(); }
 void CheckBoxPeer::SetChecked(bool checked) { As<QCheckBox>(widget_)->setChecked(checked); }
 

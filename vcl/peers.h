@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace vcl {
@@ -41,6 +42,9 @@ protected:
     // Takes the widget; reports its focus and key events to `front`.
     ControlPeer(TControl& front, QWidget* widget);
     QWidget* widget_;
+
+private:
+    QObject* forwarder_;
 };
 
 class LabelPeer : public ControlPeer {
@@ -64,20 +68,28 @@ public:
     void SetCursorPosition(int position);
 };
 
-class ButtonPeer : public ControlPeer {
+// What a push button's and a check box's widgets share: the caption, and the pushed look.
+class ButtonControlPeer : public ControlPeer {
 public:
-    ButtonPeer(TButton& front, FormPeer& parent);
     String Text() const override;
     void SetText(const String& text) override;
+    // Draws the control pushed in, or not, without acting.
+    void SetDown(bool down);
+
+protected:
+    using ControlPeer::ControlPeer;
+};
+
+class ButtonPeer : public ButtonControlPeer {
+public:
+    ButtonPeer(TButton& front, FormPeer& parent);
     // Draws the button with the frame of the button that Enter clicks.
     void ShowAsDefault(bool isDefault);
 };
 
-class CheckBoxPeer : public ControlPeer {
+class CheckBoxPeer : public ButtonControlPeer {
 public:
     CheckBoxPeer(TCheckBox& front, FormPeer& parent);
-    String Text() const override;
-    void SetText(const String& text) override;
     bool Checked() const;
     void SetChecked(bool checked);
 };

@@ -1,10 +1,10 @@
 """What a user touches behaves as on the desktop the program comes from, seen through the X server:
-the input selected when the window starts, a held Enter, the pointer over a warning box, Qt's own
-texts, and the window as a screen reader finds it."""
+the input selected when the window starts, a held Enter or space bar, the pointer over a warning
+box, Qt's own texts, and the window as a screen reader finds it."""
 import time
 import unittest
 
-from desktop import CAPTION, ProgramCase, resolver_queries, wait_until
+from desktop import CAPTION, ProgramCase, busy_machine, resolver_queries, wait_until
 
 
 def setUpModule():
@@ -50,6 +50,40 @@ class Conventions(ProgramCase):
         self.assertEqual(self.program.log_lines(), ["error : -3"])
         silent = [q for q in resolver_queries()[len(before):] if "silent" in q]
         self.assertEqual(len(silent), 1, silent)
+
+    def settle(self):
+        """Waits until the program has handled every key sent so far: a Tab sent after them moves
+        the focus only once they are handled."""
+        focus = self.program.focused()
+        self.desktop.key("Tab")
+        wait_until(lambda: self.program.focused() not in (None, focus), timeout=30,
+                   what="the program to handle the keys sent")
+
+    def test_held_space_on_the_convert_button_of_a_busy_machine_converts_once(self):
+        self.desktop.key("Tab")
+        wait_until(lambda: self.program.focused() == "Button1", what="Tab to reach the convert button")
+        before = resolver_queries()
+        with busy_machine():
+            self.desktop.hold_key("space", 3)
+            self.settle()
+        self.assertEqual(self.program.log_lines(), ["192.168.1.104  sample.kelvarin.test"])
+        self.assertEqual(self.new_queries(before), ["query[PTR] 104.1.168.192.in-addr.arpa"])
+
+    def test_held_space_on_the_host_box_of_a_busy_machine_toggles_once(self):
+        import pyatspi
+        self.desktop.key("Tab", ("Shift_L",))
+        wait_until(lambda: self.program.focused() == "CheckBox1", what="Shift+Tab to reach the check box")
+        with self.program.state_changes() as changes:
+            with busy_machine():
+                self.desktop.hold_key("space", 3)
+                self.settle()
+            self.program.pump_events()
+            toggles = [value for role, state, value in changes if role == pyatspi.ROLE_CHECK_BOX and state == "checked"]
+        self.assertEqual(toggles, [1])
+        self.assertEqual(self.program.text("Edit1"), "www.example.com")
+
+    def new_queries(self, before):
+        return resolver_queries()[len(before):]
 
     def test_arrow_over_a_warning_box(self):
         self.program.point_at("Label1")

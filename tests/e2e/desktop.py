@@ -9,12 +9,14 @@ reach the test resolver, and the exit code.
 One desktop per test process: the accessibility library connects to one bus for the life of the
 process.
 """
+import contextlib
 import ctypes
 import os
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -24,7 +26,6 @@ from Xlib.ext import xtest
 from Xlib.protocol import event
 
 CAPTION = "Kelvarin  Vesk Ver 1.03    2011.5.29"
-
 
 def _die_with_parent():
     """In a child before it runs: the kernel ends it when the test process ends, however that ends."""
@@ -41,6 +42,19 @@ def wait_until(condition, timeout=10.0, what="the condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.02)
+
+
+@contextlib.contextmanager
+def busy_machine():
+    """Keeps every core busy with processes of the program's own priority, as a build beside it does."""
+    hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"], preexec_fn=_die_with_parent)
+            for _ in range(2 * os.cpu_count())]
+    try:
+        yield
+    finally:
+        for hog in hogs:
+            hog.kill()
+            hog.wait()
 
 
 def require_test_resolver():
@@ -236,17 +250,13 @@ class Desktop:
         self.key("Home")
         self.key("End", ("Shift_L",))
 
-    def hold_key(self, name, seconds, rate=25):
-        """Holds a key down: the first press, then the auto-repeated ones a server sends at `rate`
-        per second, as repeated press events with no release between them."""
+    def hold_key(self, name, seconds):
+        """Holds a key down for `seconds`: the server repeats it as X repeats a held key, a release
+        and a press with one time stamp for each repeat."""
         code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
         xtest.fake_input(self.x, X.KeyPress, code)
         self.x.sync()
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            time.sleep(1 / rate)
-            xtest.fake_input(self.x, X.KeyPress, code)
-            self.x.sync()
+        time.sleep(seconds)
         xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
 
@@ -391,6 +401,39 @@ class Program:
             if node.getState().contains(pyatspi.STATE_FOCUSED):
                 return name
         return None
+
+    @contextlib.contextmanager
+    def state_changes(self):
+        """Records the state changes the program announces to assistive technology, as a list of
+        (role, state, value), until the block ends; pump_events() brings in what has been sent."""
+        import pyatspi
+        changes = []
+
+        def changed(event):
+            changes.append((event.source.getRole(), event.type.minor, event.detail1))
+        pyatspi.Registry.registerEventListener(changed, "object:state-changed")
+        try:
+            # The program sends events only once it knows someone listens: wait for one it sends
+            # anyway, the focus moving on and back.
+            focus = self.focused()
+            self.desktop.key("Tab")
+            wait_until(lambda: self.pump_events() or any(state == "focused" for _, state, _ in changes),
+                       what="the program to announce focus changes")
+            self.desktop.key("Tab", ("Shift_L",))
+            wait_until(lambda: self.pump_events() or self.focused() == focus, what=f"the focus back on {focus}")
+            self.pump_events()
+            changes.clear()
+            yield changes
+        finally:
+            pyatspi.Registry.deregisterEventListener(changed, "object:state-changed")
+
+    @staticmethod
+    def pump_events():
+        """Hands the accessibility events received so far to their listeners."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
 
     def centre(self, name):
         import pyatspi
