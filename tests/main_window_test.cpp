@@ -6,18 +6,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -346,6 +350,74 @@ TEST_F(DesktopConventionsTest, PasteKeepsTheTextUpToTheFirstLineBreak)
     input->setCursorPosition(3);
     EXPECT_EQ(paste("12\r\n34"), QStringLiteral("abc12def"));
     EXPECT_EQ(input->cursorPosition(), 5);
+}
+
+TEST_F(DesktopConventionsTest, UndoAfterAnyPasteGivesTheTextBeforeItAndRedoThePastedLine)
+{
+    auto* input = Find<QLineEdit>("Edit1");
+    Activate(window_);
+    const QString copied = QStringLiteral("10.1.2.3\r\n10.9.9.9\r\n");
+    QGuiApplication::clipboard()->setText(copied);
+    const auto fromTheMenu = [&] {
+        const QPoint where(2, input->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, where, input->mapToGlobal(where));
+        QApplication::sendEvent(input, &event);
+        QMenu* menu = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && qobject_cast<QMenu*>(widget))
+                menu = qobject_cast<QMenu*>(widget);
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste"))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        EXPECT_TRUE(paste->isEnabled());
+        paste->trigger();
+        menu->close();
+    };
+    const auto dropped = [&] {
+        // A drag comes in over the field, then is dropped at its end.
+        QMimeData data;
+        data.setText(copied);
+        const QPoint end(input->width() - 2, input->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(input, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(input, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+V", [&] { QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [&] { QTest::keyClick(input, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the edit's menu", fromTheMenu},
+        {"a drop", dropped},
+    };
+    for (const auto& [way, paste] : ways) {
+        SCOPED_TRACE(way);
+        // Over the selected sample, as at start (a drop goes in where it was dropped instead); then
+        // at the end of what the user typed.
+        input->setText(QStringLiteral("192.168.1.104"));
+        input->selectAll();
+        paste();
+        const QString pasted = way == std::string("a drop") ? QStringLiteral("192.168.1.10410.1.2.3") : QStringLiteral("10.1.2.3");
+        EXPECT_EQ(input->text(), pasted);
+        QTest::keySequence(input, QKeySequence::Undo);
+        EXPECT_EQ(input->text(), QStringLiteral("192.168.1.104"));
+        QTest::keySequence(input, QKeySequence::Redo);
+        EXPECT_EQ(input->text(), pasted);
+
+        input->clear();
+        QTest::keyClicks(input, QStringLiteral("x."));
+        paste();
+        EXPECT_EQ(input->text(), QStringLiteral("x.10.1.2.3"));
+        QTest::keySequence(input, QKeySequence::Undo);
+        EXPECT_EQ(input->text(), QStringLiteral("x.")) << "what was typed before stays";
+        QTest::keySequence(input, QKeySequence::Redo);
+        QTest::keyClicks(input, QStringLiteral("4"));
+        QTest::keySequence(input, QKeySequence::Undo);
+        EXPECT_EQ(input->text(), QStringLiteral("x.10.1.2.3")) << "what is typed after is a step of its own";
+    }
 }
 
 TEST_F(DesktopConventionsTest, HeldKeyRunsOneCommandPerPress)

@@ -199,6 +199,15 @@ void TEdit::Entered(bool byMouse)
         PeerOf<vcl::EditPeer>(*this).SelectAll();
 }
 
+bool TEdit::KeepFirstLine(String& text)
+{
+    const auto lineBreak = text.find_first_of(u"\r\n");
+    if (lineBreak == String::npos)
+        return false;
+    text.erase(lineBreak);
+    return true;
+}
+
 bool TEdit::KeepOneLine(String& text, int& cursor)
 {
     auto lineBreak = text.find_first_of(u"\r\n");

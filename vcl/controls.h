@@ -179,9 +179,13 @@ public:
     void SetAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
     void Entered(bool byMouse) override;
 
-    // Event from the peer: the text has changed to `text` with the caret at `cursor`. A one-line
-    // edit holds one line: returns true, with the text and the caret mended, where a line break
-    // came in.
+    // Event from the peer: `text` is about to be pasted or dropped into the edit. A one-line edit
+    // takes what comes before its first line break: returns true, with the text cut there, where
+    // it has one. (The paste is then the library's, one step of the edit's undo.)
+    static bool KeepFirstLine(String& text);
+    // Event from the peer: the text has changed to `text` with the caret at `cursor` by any other
+    // way in (assistive technology, an input method). A one-line edit holds one line: returns true,
+    // with the text and the caret mended, where a line break came in.
     static bool KeepOneLine(String& text, int& cursor);
 
 private:

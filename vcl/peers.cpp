@@ -5,8 +5,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -16,7 +19,10 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -32,6 +38,7 @@
 #include <qpa/qplatformwindow.h>
 
 #include <cerrno>
+#include <functional>
 
 // The X11 flush needs Qt's xcb platform and the xcb headers; without either there is nothing to flush.
 #if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>)
@@ -151,6 +158,109 @@ public:
         }
         return Acceptable;
     }
+};
+
+// Inserts text where the edit's caret or selection is, as a paste does: one step of its undo. The
+// edit's own paste reads the clipboard itself, and where the front cuts what it reads, the library
+// pastes instead. Qt's public API has one way to end an undo step: moving the caret.
+void PasteAsOneStep(QLineEdit* edit, const QString& text)
+{
+    const auto endStep = [edit] {
+        const int caret = edit->cursorPosition();
+        if (edit->text().isEmpty())
+            return;
+        edit->setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
+        edit->setCursorPosition(caret);
+    };
+    // Replacing a selection starts a step of its own.
+    if (!edit->hasSelectedText())
+        endStep();
+    edit->insert(text);
+    endStep();
+}
+
+// Hands every paste and drop into an edit to the front, which may cut what is inserted: the key
+// (Ctrl+V, Shift+Insert), the edit's menu, the middle button (X's selection) and a drop from
+// elsewhere.
+class PasteForwarder : public QObject {
+public:
+    explicit PasteForwarder(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (edit_->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && Paste(QClipboard::Clipboard);
+        case QEvent::MouseButtonRelease:
+            // As the edit does: the selection goes, X's selection comes in at the caret.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection() &&
+                   Paste(QClipboard::Selection, [this] { edit_->deselect(); });
+        case QEvent::ContextMenu:
+            ShowMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::Drop:
+            return Drop(static_cast<QDropEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Pastes from the clipboard where the front cuts the text; returns whether it did.
+    bool Paste(QClipboard::Mode mode, const std::function<void()>& before = {})
+    {
+        String text = FromQ(QGuiApplication::clipboard()->text(mode));
+        bool cut = false;
+        Dispatch([&] { cut = TEdit::KeepFirstLine(text); });
+        if (!cut)
+            return false;
+        if (before)
+            before();
+        PasteAsOneStep(edit_, ToQ(text));
+        return true;
+    }
+
+    // The edit's own menu, whose Paste goes through the front.
+    void ShowMenu(const QPoint& where)
+    {
+        QMenu* menu = edit_->createStandardContextMenu();
+        // The menu's Paste is the action connected to the edit's paste (by name in some versions of
+        // Qt, by member in others).
+        for (QAction* action : menu->actions()) {
+            if (QObject::disconnect(action, &QAction::triggered, edit_, &QLineEdit::paste) ||
+                QObject::disconnect(action, SIGNAL(triggered()), edit_, SLOT(paste())))
+                QObject::connect(action, &QAction::triggered, edit_, [this] {
+                    if (!Paste(QClipboard::Clipboard))
+                        edit_->paste();
+                });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(where);
+    }
+
+    // Text dropped from elsewhere goes in where it was dropped, as one step of the undo (the edit's
+    // own drop joins it to the typing before it), and ends up selected, as the edit's drop leaves
+    // it. Text moved within the edit is the edit's own.
+    bool Drop(QDropEvent* drop)
+    {
+        if (drop->source() == edit_ || !drop->mimeData()->hasText())
+            return false;
+        String text = FromQ(drop->mimeData()->text());
+        Dispatch([&] { TEdit::KeepFirstLine(text); });
+        const int at = edit_->cursorPositionAt(drop->position().toPoint());
+        edit_->deselect();
+        edit_->setCursorPosition(at);
+        PasteAsOneStep(edit_, ToQ(text));
+        edit_->setSelection(at, static_cast<int>(text.size()));
+        drop->acceptProposedAction();
+        return true;
+    }
+
+    QLineEdit* edit_;
 };
 
 // The form's window: reports its closing, and its losing the keyboard, to the front.
@@ -273,6 +383,7 @@ void LabelPeer::SetBuddy(const ControlPeer* control)
 EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new QLineEdit(parent.Widget()))
 {
     As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
+    new PasteForwarder(As<QLineEdit>(widget_));
 }
 
 String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }

@@ -58,7 +58,8 @@ public:
 
 class EditPeer : public ControlPeer {
 public:
-    // Reports every change of the text to TEdit::KeepOneLine.
+    // Reports every paste and drop to TEdit::KeepFirstLine, and every other change of the text to
+    // TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
     String Text() const override;
     void SetText(const String& text) override;

@@ -1,6 +1,7 @@
 """What a user touches behaves as on the desktop the program comes from, seen through the X server:
 the input selected when the window starts, a held Enter or space bar, the pointer over a warning
 box, Qt's own texts, and the window as a screen reader finds it."""
+import subprocess
 import time
 import unittest
 
@@ -81,6 +82,18 @@ class Conventions(ProgramCase):
             toggles = [value for role, state, value in changes if role == pyatspi.ROLE_CHECK_BOX and state == "checked"]
         self.assertEqual(toggles, [1])
         self.assertEqual(self.program.text("Edit1"), "www.example.com")
+
+    def test_undo_after_pasting_x_selection_with_the_middle_button(self):
+        # Another program owns X's selection: two lines, as a terminal copies them.
+        subprocess.run(["xsel", "--primary", "--input"], input=b"10.1.2.3\n10.9.9.9\n", env=self.desktop.env, check=True)
+        import pyatspi
+        box = self.program.control("Edit1").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.desktop.click(box.x + box.width - 3, box.y + box.height // 2, button=2)  # past the end of the text
+        wait_until(lambda: self.program.text("Edit1") == "192.168.1.10410.1.2.3", what="the first line pasted at the end")
+        self.desktop.key("z", ("Control_L",))
+        wait_until(lambda: self.program.text("Edit1") == "192.168.1.104", what="Undo to give the text before the paste")
+        self.desktop.key("z", ("Control_L", "Shift_L"))
+        wait_until(lambda: self.program.text("Edit1") == "192.168.1.10410.1.2.3", what="Redo to give the pasted line back")
 
     def new_queries(self, before):
         return resolver_queries()[len(before):]

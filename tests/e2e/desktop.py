@@ -272,10 +272,10 @@ class Desktop:
         xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
         self.x.sync()
 
-    def click(self, x, y):
+    def click(self, x, y, button=1):
         self.move_to(x, y)
-        xtest.fake_input(self.x, X.ButtonPress, 1)
-        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        xtest.fake_input(self.x, X.ButtonRelease, button)
         self.x.sync()
         # The window manager takes each click first (click to focus) and lets it go on to the window
         # a moment later, while keys go straight to the window: a key pressed at once could overtake
