@@ -1,5 +1,6 @@
 // The main window as designed, scaled to the screen it is shown on: geometry, font, frame, colours,
-// position. ctest runs this program on 96-, 120- and 144-dpi screens and with Qt's scale factor 2.
+// position. ctest runs this program on 96-, 120-, 144- and 192-dpi screens, with Qt's own scaling and
+// with Qt's scale factor 2.
 #include "tests/support/window.h"
 
 #include <QFontInfo>
@@ -25,7 +26,8 @@ struct Layout {
     std::map<std::string, Bounds> controls;
 };
 
-// Designed at 120 dpi; at 96 and 144 dpi every value is scaled by 12/15 and 18/15, rounded to nearest.
+// Designed at 120 dpi; at 96, 144 and 192 dpi every value is scaled by 12/15, 18/15 and 24/15,
+// rounded to nearest.
 const std::map<int, Layout> kLayouts = {
     {120,
      {15,
@@ -60,6 +62,17 @@ const std::map<int, Layout> kLayouts = {
        {"Edit3", {413, 19, 308, 28}},
        {"Button4", {451, 240, 90, 30}},
        {"CheckBox1", {10, 229, 116, 20}}}}},
+    {192,
+     {24,
+      {976, 374},
+      {{"Label1", {13, 26, 102, 24}},
+       {"Edit1", {128, 26, 258, 37}},
+       {"Button1", {410, 26, 120, 40}},
+       {"Memo1", {13, 90, 949, 206}},
+       {"Button3", {806, 320, 142, 40}},
+       {"Edit3", {550, 26, 411, 37}},
+       {"Button4", {602, 320, 120, 40}},
+       {"CheckBox1", {13, 306, 155, 27}}}}},
 };
 
 using WindowLayoutTest = MainWindowTest;

@@ -39,6 +39,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <cstdlib>
 
 // The X11 flush needs Qt's xcb platform and the xcb headers; without either there is nothing to flush.
 #if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>)
@@ -304,12 +305,30 @@ Widget* As(QWidget* widget)
     return static_cast<Widget*>(widget);
 }
 
-// Qt takes a plain top-level widget for a client area ("filler" to a screen reader): the form's
-// window is announced as a window, named by its caption.
-QAccessibleInterface* AccessibleForm(const QString&, QObject* object)
+// The part of a memo that shows its text: to assistive technology it is the memo's, and no place
+// of its own. Qt shows it as an unnamed "filler" inside the memo, which a point query over the
+// text would find instead of the memo.
+class AccessibleMemoText : public QAccessibleWidget {
+public:
+    explicit AccessibleMemoText(QWidget* viewport) : QAccessibleWidget(viewport, QAccessible::Client) {}
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+// What assistive technology is told of the library's windows where Qt would tell it otherwise.
+QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
 {
+    // Qt takes a plain top-level widget for a client area ("filler" to a screen reader): the form's
+    // window is announced as a window, named by its caption.
     if (auto* form = dynamic_cast<FormWidget*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(object ? object->parent() : nullptr); memo && memo->viewport() == object)
+        return new AccessibleMemoText(memo->viewport());
     return nullptr;
 }
 
@@ -536,6 +555,59 @@ void FormPeer::Show()
 
 void FormPeer::Close() { widget_->close(); }
 
+#ifdef KELVARIN_HAS_XCB
+// The resolution the X display gives for its screen (the Xft.dpi resource, as desktops set it), or
+// 0 where it gives none or cannot be reached.
+int XResourceDpi()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    int dpi = 0;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const auto cookie = xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+            const QByteArray resources(static_cast<const char*>(xcb_get_property_value(reply)),
+                                       xcb_get_property_value_length(reply));
+            for (const QByteArray& line : resources.split('\n'))
+                if (line.startsWith("Xft.dpi:"))
+                    dpi = line.mid(8).trimmed().toInt();
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return dpi;
+}
+#endif
+
+// The library scales its forms to the screen's resolution, as the platform does, and asks Qt for no
+// scaling of its own. Qt then works in the screen's own pixels, and so does all it tells the
+// desktop: where the window is, where assistive technology finds each control, where an input
+// method opens its candidates. Scaled by Qt, all of these would be Qt's device-independent pixels,
+// which Qt 6.4 to 6.11 hand on unconverted. A scale factor asked of Qt is taken as a higher
+// resolution instead; a user's own QT_ENABLE_HIGHDPI_SCALING leaves Qt's scaling as they set it.
+void ScaleByResolution(bool onX)
+{
+    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        return;
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A desktop that sets per-screen factors sets the resolution (Xft.dpi) too: the factors would
+    // only divide it again.
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    bool isNumber = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (!isNumber || factor <= 0 || !onX)
+        return;
+    int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+#ifdef KELVARIN_HAS_XCB
+    if (dpi <= 0)
+        dpi = XResourceDpi();
+#endif
+    if (dpi <= 0)
+        dpi = 96; // Qt's own resolution where the display names none
+    qputenv("QT_FONT_DPI", QByteArray::number(qRound(dpi * factor)));
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
 // Qt's application object with the arguments it keeps references to for its lifetime: the program's
 // path and the platform it prefers. The program reads no command line, so no switch of the user's
 // reaches Qt through it.
@@ -555,9 +627,13 @@ std::vector<char*> ApplicationPeer::QtState::Arguments()
     static char option[] = "-platform";
     static char preferred[] = "xcb;wayland";
     std::vector<char*> arguments{program_invocation_name};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    const bool chosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    const bool onX = chosen ? qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb"))
+                            : !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!chosen && onX)
         arguments.insert(arguments.end(), {option, preferred});
     arguments.push_back(nullptr);
+    ScaleByResolution(onX);
     return arguments;
 }
 
@@ -565,12 +641,12 @@ ApplicationPeer::ApplicationPeer() : qt_(new QtState)
 {
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QAccessible::installFactory(AccessibleForm);
+    QAccessible::installFactory(AccessibleLibraryWidget);
 }
 
 ApplicationPeer::~ApplicationPeer()
 {
-    QAccessible::removeFactory(AccessibleForm);
+    QAccessible::removeFactory(AccessibleLibraryWidget);
     delete qt_;
 }
 

@@ -27,6 +27,26 @@ from Xlib.protocol import event
 
 CAPTION = "Kelvarin  Vesk Ver 1.03    2011.5.29"
 
+# The main window as designed, at 120 dots per inch: each control's left, top, width and height in
+# the client area.
+DESIGN = {"Label1": (8, 16, 64, 15), "Edit1": (80, 16, 161, 23), "Button1": (256, 16, 75, 25),
+          "Memo1": (8, 56, 593, 129), "Button3": (504, 200, 89, 25), "Edit3": (344, 16, 257, 23),
+          "Button4": (376, 200, 75, 25), "CheckBox1": (8, 191, 97, 17)}
+
+
+def _muldiv(a, b, c):
+    """a * b / c rounded to nearest, halves up (positive values)."""
+    quotient, remainder = divmod(a * b, c)
+    return quotient + (1 if 2 * remainder >= c else 0)
+
+
+def designed_bounds(name, dpi):
+    """Where a control is in the client area on a screen of `dpi` dots per inch: the design scaled by
+    the font height (15 pixels at 120 dpi, rounded), each value rounded to nearest."""
+    height = _muldiv(15, dpi, 120)
+    return tuple(_muldiv(value, height, 15) for value in DESIGN[name])
+
+
 def _die_with_parent():
     """In a child before it runs: the kernel ends it when the test process ends, however that ends."""
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
@@ -109,10 +129,7 @@ class Desktop:
             self.root = self.x.screen().root
             self.x.xfixes_query_version()
         if dpi != 96:
-            # As a desktop session sets it: Qt reads the resolution from the Xft resource.
-            self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
-                                      f"Xft.dpi:\t{dpi}\n".encode())
-            self.x.sync()
+            self.set_resolution(dpi)
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
@@ -122,6 +139,36 @@ class Desktop:
             self._start(["openbox", "--sm-disable"])
             wait_until(lambda: self._property(self.root, "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
         os.environ.update(self.env)
+
+    def set_resolution(self, dpi):
+        """The resolution the desktop gives programs started from now on, as a desktop session sets
+        it: the Xft.dpi resource."""
+        self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                  f"Xft.dpi:\t{dpi}\n".encode())
+        self.x.sync()
+
+    def start_input_method(self):
+        """An ibus daemon of the desktop's own, for programs started from now on, with a panel that
+        records where each input field's caret is said to be: where the panel opens the candidates.
+        Returns a function that gives the places recorded so far, as (x, y, width, height)."""
+        address = f"unix:path={os.path.join(self.folder, 'ibus')}"
+        self.env.update(IBUS_ADDRESS=address, QT_IM_MODULE="ibus")
+        self._start(["ibus-daemon", "--panel=disable", "--config=disable", "--emoji-extension=disable",
+                     f"--address={address}"])
+        places = os.path.join(self.folder, "caret-places")
+        with open(places, "w", encoding="utf-8") as out:
+            self._start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out)
+        wait_until(lambda: "panel" in open(places, encoding="utf-8").read(), what="the input method's panel")
+
+        def recorded():
+            with open(places, encoding="utf-8") as f:
+                return [tuple(int(v) for v in line.split()[1:]) for line in f if line.startswith("caret ")]
+        return recorded
+
+    def client_origin(self, window):
+        """Where a window's client area starts on the screen."""
+        origin = window.translate_coords(self.root, 0, 0)
+        return -origin.x, -origin.y
 
     def _start_xvfb(self, dpi, size):
         read, write = os.pipe()

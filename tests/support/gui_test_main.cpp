@@ -1,10 +1,11 @@
 // Test entry for everything that uses the window library: the offscreen platform, then one
 // application and screen object for the whole run, as the program has.
 //
-// KELVARIN_TEST_SCREEN picks the offscreen screen: "120" is a 120-dpi screen as Qt 6 presents it
-// (96 logical dots per inch, device pixel ratio 1.25); "144-unscaled" a 144-dpi screen with Qt's
-// high-DPI scaling off (144 logical dots per inch); "96x2" a 96-dpi screen with Qt's scale factor 2
-// (QT_SCALE_FACTOR, device pixel ratio 2). Unset: a 96-dpi screen.
+// KELVARIN_TEST_SCREEN picks the offscreen screen: "120" is a 120-dpi screen (the library asks Qt
+// for no scaling, so Qt presents it at 120 logical dots per inch); "120-qt-scaled" the same screen
+// with Qt's high-DPI scaling turned on by the user (96 logical dots per inch, device pixel ratio
+// 1.25); "96x2" a 96-dpi screen with Qt's scale factor 2 (QT_SCALE_FACTOR, device pixel ratio 2 where
+// no X display gives the library a resolution to take it as). Unset: a 96-dpi screen.
 #include "vcl/forms.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,9 @@ std::string OffscreenPlatform(const std::string& screen)
 {
     if (screen.empty())
         return "offscreen";
-    const bool unscaled = screen.ends_with("-unscaled");
     const std::string dpi = screen.substr(0, screen.find_first_of("-x"));
-    if (unscaled)
-        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    if (screen.ends_with("-qt-scaled"))
+        setenv("QT_ENABLE_HIGHDPI_SCALING", "1", 1);
     if (const auto times = screen.find('x'); times != std::string::npos)
         setenv("QT_SCALE_FACTOR", screen.substr(times + 1).c_str(), 1);
     const auto path = std::filesystem::temp_directory_path() / ("kelvarin-screen-" + screen + ".json");

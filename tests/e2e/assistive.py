@@ -1,0 +1,65 @@
+"""Where assistive technology finds the window and its controls: a screen reader's or a magnifier's
+extents of each control, and what it finds at a point, are where the control is on the screen, in
+the screen's pixels, at every resolution and with Qt's scale factor."""
+import os
+import unittest
+
+from desktop import CAPTION, DESIGN, ProgramCase, Program, designed_bounds, wait_until
+
+# Resolutions the desktop gives (dots per inch), and Qt's scale factor where one is asked for.
+SCREENS = [(96, None), (120, None), (144, None), (192, None), (96, "2")]
+
+
+def setUpModule():
+    ProgramCase.start_desktop()
+
+
+def tearDownModule():
+    ProgramCase.stop_desktop()
+
+
+class WhereAssistiveTechnologyFindsTheControls(unittest.TestCase):
+    def test_extents_and_hit_tests_in_screen_pixels(self):
+        desktop = ProgramCase.desktop
+        for dpi, factor in SCREENS:
+            with self.subTest(dpi=dpi, scale_factor=factor):
+                desktop.set_resolution(dpi)
+                program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]],
+                                  {"QT_SCALE_FACTOR": factor} if factor else None)
+                try:
+                    self.check(program, dpi * int(factor or 1))
+                finally:
+                    program.stop()
+                    wait_until(lambda: desktop.window_named(CAPTION) is None, what="the window to go")
+
+    def check(self, program, dpi):
+        import pyatspi
+        desktop = ProgramCase.desktop
+        window = program.wait_for_window()
+        left, top = desktop.client_origin(window)
+        geometry = window.get_geometry()
+        frame = wait_until(lambda: next((w for w in program.accessible() if w is not None and w.name == CAPTION), None),
+                           what="the window on the accessibility bus")
+        box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertEqual((box.x, box.y, box.width, box.height), (left, top, geometry.width, geometry.height),
+                         "the window")
+        for name in DESIGN:
+            x, y, width, height = designed_bounds(name, dpi)
+            x, y = left + x, top + y
+            centre = (x + width // 2, y + height // 2)
+            control = program.control(name)
+            # A control's extents are its place on the screen, or for a check box the part of it that
+            # takes a click (its box and caption): they start at its corner and cover its centre.
+            box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.assertTrue((box.x, box.y) == (x, y) and x + width // 2 < box.x + box.width and y + height // 2 < box.y + box.height,
+                            f"{name} is at {(x, y, width, height)} on the screen; its extents are "
+                            f"{(box.x, box.y, box.width, box.height)}")
+            if name != "CheckBox1":
+                self.assertEqual((box.width, box.height), (width, height), name)
+            found = frame.queryComponent().getAccessibleAtPoint(*centre, pyatspi.DESKTOP_COORDS)
+            self.assertIsNotNone(found, f"nothing found at the centre of {name}")
+            self.assertEqual((found.getRole(), found.name), (control.getRole(), control.name), f"at the centre of {name}")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,49 @@
+"""Input methods: with ibus, the candidates open at the caret of the input field, in the screen's
+pixels, at every resolution. The desktop's ibus daemon is a real one; its panel, which draws the
+candidates where it is told the caret is, is one that records the place."""
+import os
+import unittest
+
+from desktop import CAPTION, ProgramCase, Program, designed_bounds, wait_until
+
+
+def setUpModule():
+    ProgramCase.start_desktop()
+    ProgramCase.caret_places = ProgramCase.desktop.start_input_method()
+
+
+def tearDownModule():
+    ProgramCase.stop_desktop()
+
+
+class CandidatesAtTheCaret(unittest.TestCase):
+    def test_the_caret_in_the_input_field_where_it_is_on_the_screen(self):
+        desktop = ProgramCase.desktop
+        for dpi in [96, 120, 144, 192]:
+            with self.subTest(dpi=dpi):
+                desktop.set_resolution(dpi)
+                before = len(ProgramCase.caret_places())
+                program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]])
+                self.addCleanup(program.stop)
+                window = program.wait_for_window()
+                wait_until(lambda: program.focused() == "Edit1", what="the input to have the focus at start")
+                desktop.key("End")
+                left, top = desktop.client_origin(window)
+                x, y, width, height = designed_bounds("Edit1", dpi)
+                field = (left + x, top + y, left + x + width, top + y + height)
+
+                def in_the_field():
+                    places = ProgramCase.caret_places()[before:]
+                    if not places:
+                        return None
+                    cx, cy, cw, ch = places[-1]
+                    inside = field[0] <= cx and cx + cw <= field[2] and field[1] <= cy and cy + ch <= field[3]
+                    return places[-1] if inside and cx > field[0] + width // 2 else None
+                wait_until(in_the_field, what=f"the caret at the end of the input field {field}; "
+                                              f"the panel was told {ProgramCase.caret_places()[before:]}")
+                program.stop()
+                wait_until(lambda: desktop.window_named(CAPTION) is None, what="the window to go")
+
+
+if __name__ == "__main__":
+    unittest.main()
