@@ -3,6 +3,7 @@
 
 #include "ui/main_window.h"
 
+#include <cstdio>
 #include <exception>
 
 int ProgramMain()
@@ -14,6 +15,12 @@ int ProgramMain()
         Application->SetDesktopName(KELVARIN_APP_ID);
         Application->CreateForm(Form1);
         Application->Run();
+    } catch (const ENoDisplay&) {
+        // Nothing can be shown: the word goes to the terminal, if any, and the exit status says it.
+        std::fputs("kelvarin: ディスプレイを開けません。X の DISPLAY か Wayland の WAYLAND_DISPLAY に、開ける"
+                   "ディスプレイを指定して起動してください。\n",
+                   stderr);
+        return 1;
     } catch (const Exception& exception) {
         Application->ShowException(exception);
     } catch (const std::exception& exception) {

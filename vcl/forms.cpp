@@ -47,6 +47,10 @@ void TApplication::Initialize()
 void TApplication::StartPlatform()
 {
     peer_ = std::make_unique<vcl::ApplicationPeer>();
+    if (!peer_->ReachedDisplay()) {
+        peer_.reset();
+        throw ENoDisplay(u"No display could be opened");
+    }
 }
 
 void TApplication::SetDesktopName(const String& name)

@@ -34,6 +34,13 @@ class ApplicationPeer;
 void Dispatch(const std::function<void()>& handler) noexcept;
 } // namespace vcl
 
+// Raised by Initialize where the window system cannot be reached: no display is named, or none of
+// those named answers.
+class ENoDisplay : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The application object: the program's forms, its event loop and its modal boxes. One lives for the
 // whole run (the program's main makes it, with the screen object); the global Application points to it.
 class TApplication {
@@ -44,7 +51,8 @@ public:
     // Destroys the remaining forms, then Qt's application object.
     ~TApplication();
 
-    // Starts the platform's side of the application; a second call does nothing.
+    // Starts the platform's side of the application; a second call does nothing. Raises ENoDisplay
+    // where no display can be opened.
     void Initialize();
     // The program's name toward the user: the task bar's text.
     String Title() const;

@@ -608,37 +608,83 @@ void ScaleByResolution(bool onX)
     qunsetenv("QT_SCALE_FACTOR");
 }
 
+// The platform Qt falls back on where none of those asked for starts: it shows nothing, and tells
+// the library that no display was reached. Without it, Qt aborts the process.
+constexpr char kNoDisplayPlatform[] = "minimal";
+
+// Qt's messages while its platform starts, held back: a start that reaches no display ends with
+// the library's one word, not with Qt's several lines; a start that reaches one hands them on.
+// (Qt takes a plain function for its messages, so the messages held are the file's.)
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    heldMessages.push_back({type, context.category, text});
+}
+
+class MessagesHeld {
+public:
+    MessagesHeld() : previous_(qInstallMessageHandler(HoldMessage)) {}
+    ~MessagesHeld() { heldMessages.clear(); }
+    MessagesHeld(const MessagesHeld&) = delete;
+    MessagesHeld& operator=(const MessagesHeld&) = delete;
+    // Ends the holding; hands the messages held to where they were going, or drops them.
+    void End(bool handOn)
+    {
+        qInstallMessageHandler(previous_);
+        for (const HeldMessage& message : heldMessages)
+            if (handOn)
+                previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
+        heldMessages.clear();
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
 // Qt's application object with the arguments it keeps references to for its lifetime: the program's
-// path and the platform it prefers. The program reads no command line, so no switch of the user's
+// path and the platforms to try. The program reads no command line, so no switch of the user's
 // reaches Qt through it.
 struct ApplicationPeer::QtState {
     static std::vector<char*> Arguments();
     std::vector<char*> argv = Arguments();
     int argc = static_cast<int>(argv.size()) - 1;
+    MessagesHeld messages;
     QApplication app{argc, argv.data()};
 };
 
 std::vector<char*> ApplicationPeer::QtState::Arguments()
 {
-    // X where an X display is reachable (XWayland included), else Wayland. On X the window is placed
-    // where it asks to be, the busy cursor reaches the screen before a lookup blocks (requests are
-    // flushed to the X server), and task bars and frames read the window's X properties; Wayland
-    // lets a client do none of this. Qt's own choice, QT_QPA_PLATFORM, wins where it is set.
+    // X where an X display is named (XWayland included), else Wayland where a Wayland display is. On
+    // X the window is placed where it asks to be, the busy cursor reaches the screen before a lookup
+    // blocks (requests are flushed to the X server), and task bars and frames read the window's X
+    // properties; Wayland lets a client do none of this. Qt's own choice, QT_QPA_PLATFORM, wins
+    // where it is set.
     static char option[] = "-platform";
-    static char preferred[] = "xcb;wayland";
-    std::vector<char*> arguments{program_invocation_name};
-    const bool chosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    const bool onX = chosen ? qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb"))
-                            : !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (!chosen && onX)
-        arguments.insert(arguments.end(), {option, preferred});
-    arguments.push_back(nullptr);
-    ScaleByResolution(onX);
-    return arguments;
+    static QByteArray platforms;
+    platforms = qgetenv("QT_QPA_PLATFORM");
+    const bool chosen = !platforms.isEmpty();
+    if (!chosen) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            platforms += "xcb;";
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            platforms += "wayland;";
+    } else {
+        platforms += ';';
+    }
+    platforms += kNoDisplayPlatform;
+    ScaleByResolution(platforms.startsWith("xcb"));
+    return {program_invocation_name, option, platforms.data(), nullptr};
 }
 
-ApplicationPeer::ApplicationPeer() : qt_(new QtState)
+ApplicationPeer::ApplicationPeer() : qt_(std::make_unique<QtState>())
 {
+    qt_->messages.End(ReachedDisplay());
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
@@ -647,7 +693,12 @@ ApplicationPeer::ApplicationPeer() : qt_(new QtState)
 ApplicationPeer::~ApplicationPeer()
 {
     QAccessible::removeFactory(AccessibleLibraryWidget);
-    delete qt_;
+}
+
+bool ApplicationPeer::ReachedDisplay() const
+{
+    return QGuiApplication::platformName() != QLatin1String(kNoDisplayPlatform) ||
+           qEnvironmentVariable("QT_QPA_PLATFORM").split(u';').contains(QLatin1String(kNoDisplayPlatform));
 }
 
 String ApplicationPeer::ExecutablePath() const { return FromQ(QCoreApplication::applicationFilePath()); }

@@ -8,6 +8,7 @@
 
 #include "vcl/forms.h"
 
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -161,6 +162,9 @@ public:
     ApplicationPeer& operator=(const ApplicationPeer&) = delete;
     ~ApplicationPeer();
 
+    // Whether Qt started on a display: false where none of the platforms tried could open one.
+    bool ReachedDisplay() const;
+
     String ExecutablePath() const;
     String Name() const;
     void SetName(const String& name);
@@ -191,7 +195,7 @@ public:
 
 private:
     struct QtState;
-    QtState* qt_;
+    std::unique_ptr<QtState> qt_;
 };
 
 } // namespace vcl

@@ -172,7 +172,7 @@ class Desktop:
 
     def _start_xvfb(self, dpi, size):
         read, write = os.pipe()
-        self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+        self.x_server = self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
                      "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
         os.close(write)
         # The server writes the number, then a line break: closing the pipe before the second write
