@@ -282,11 +282,15 @@ const KeySequence kKeySequences[] = {
      "00011111", "11111111"},
     {"held, each repeat's press before its release",
      {{'P', 100}, {'P', 600}, {'R', 600}, {'P', 633}, {'R', 633}, {'R', 900}}, "000001", "111111"},
+    // As the platform repeats a key, and X where asked to (the library asks).
     {"held, repeats as presses only", {{'P', 100}, {'P', 600}, {'P', 633}, {'R', 900}}, "0001", "1111"},
+    {"held, repeats as presses only, let go in the millisecond of the last repeat",
+     {{'P', 100}, {'P', 600}, {'P', 633}, {'P', 666}, {'R', 666}}, "00001", "11111"},
     {"held after a tap of one time stamp, no repeat flagged",
      {{'P', 100}, {'R', 100}, {'P', 200}, {'R', 700}, {'P', 700}, {'R', 900}}, "011222", "112222"},
-    // Events made by a program carry no time stamp; each stands for itself.
+    // Events made by a program carry no time stamp, nor do those a screen reader's bridge hands on.
     {"two taps without time stamps", {{'P', 0}, {'R', 0}, {'P', 0}, {'R', 0}}, "0112", "1122"},
+    {"held, repeats as presses only, without time stamps", {{'P', 0}, {'P', 0}, {'P', 0}, {'R', 0}}, "0001", "1111"},
 };
 
 class KeyTest : public LibraryTest {

@@ -140,8 +140,11 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
         // X sends a repeat's release first, then its press with the same time stamp.
         const bool pairedWithRelease = message.RepeatFlag || (stamped && message.Time == key.lastRelease);
         const bool repeat = pairedWithRelease || key.down;
-        // A repeat that came without its release first has it still to come, with its time stamp.
-        key.awaitsRelease = repeat && !pairedWithRelease;
+        // A repeat that came without its release first may have it still to come, with its time
+        // stamp; not where repeats come as presses alone, the key's release then ends the press
+        // however close it follows the last repeat.
+        key.awaitsRelease = repeat && !pairedWithRelease && !key.lastWasRepeat;
+        key.lastWasRepeat = repeat;
         key.pressedByUser = key.pressedByUser || !repeat;
         key.down = true;
         key.lastPress = message.Time;
@@ -149,6 +152,7 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     }
     const bool partOfRepeat = message.RepeatFlag || (key.awaitsRelease && stamped && message.Time == key.lastPress);
     key.awaitsRelease = false;
+    key.lastWasRepeat = false;
     key.lastRelease = message.Time;
     if (partOfRepeat)
         return TStroke::Unpaired;

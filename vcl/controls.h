@@ -78,9 +78,12 @@ struct TKeyMessage {
 };
 
 // Tells a key that the user presses and lets go from the presses and releases that the keyboard's
-// auto-repeat makes while the key is held down. Under X, each repeat is a release and a press with
-// one time stamp. Qt flags the pair, but only when it has read the press by the time it hands on
-// the release, which a busy machine defeats; a held key then looks like many quick presses.
+// auto-repeat makes while the key is held down. A repeat comes as a press of a key that is down (as
+// on the platform); or, as X sends it by default, as a release and a press with one time stamp.
+// Qt flags that pair, but only when it has read the press by the time it hands on the release,
+// which a busy machine defeats; and time stamps are lost where a screen reader's bridge hands keys
+// on. So no one sign is relied on: Qt's flag, a key that is down, or a time stamp shared with the
+// key's last release each mark a repeat.
 class TKeyStrokes {
 public:
     enum class TStroke {
@@ -98,6 +101,7 @@ private:
         bool down = false;            // pressed, and not released since
         bool pressedByUser = false;   // down since a press of the user's, whose release is to come
         bool awaitsRelease = false;   // the last press was a repeat whose release is still to come
+        bool lastWasRepeat = false;   // the last message was a repeated press
         unsigned long lastPress = 0;
         unsigned long lastRelease = 0;
     };

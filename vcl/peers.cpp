@@ -41,10 +41,15 @@
 #include <functional>
 #include <cstdlib>
 
-// The X11 flush needs Qt's xcb platform and the xcb headers; without either there is nothing to flush.
-#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>)
+// Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
+// there is no X server to talk to.
+#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && __has_include(<xcb/xkb.h>)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+// xkb.h names a field "explicit", a word of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #define KELVARIN_HAS_XCB 1
 #endif
 
@@ -63,16 +68,40 @@ String FromQ(const QString& text)
     return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
+// Qt's own connection to the X server, or null on another platform.
+#ifdef KELVARIN_HAS_XCB
+xcb_connection_t* XConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+#endif
+
 // Sends what Qt has queued for the X server now. Qt's xcb connection buffers requests until the
 // event loop next runs, so a change made just before a blocking call (the cursor, a repaint) would
 // otherwise wait for as long as the call blocks.
 void FlushWindowSystem()
 {
 #ifdef KELVARIN_HAS_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-        xcb_flush(x11->connection());
+    if (xcb_connection_t* connection = XConnection())
+        xcb_flush(connection);
+#endif
+}
+
+// X repeats a held key as a release and a press for each repeat, by default; a program tells them
+// from a new press by the time stamp they share, which is lost where a screen reader's bridge hands
+// keys on (Qt's passes on copies without it). Asked to, the server repeats a held key with presses
+// alone and releases it once, as the platform does.
+void AskForRepeatsAsPresses()
+{
+#ifdef KELVARIN_HAS_XCB
+    if (xcb_connection_t* connection = XConnection()) {
+        constexpr uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        const auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0);
+        xcb_discard_reply(connection, cookie.sequence);
+    }
 #endif
 }
 
@@ -685,6 +714,7 @@ std::vector<char*> ApplicationPeer::QtState::Arguments()
 ApplicationPeer::ApplicationPeer() : qt_(std::make_unique<QtState>())
 {
     qt_->messages.End(ReachedDisplay());
+    AskForRepeatsAsPresses();
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
