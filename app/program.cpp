@@ -27,5 +27,5 @@ int ProgramMain()
         // Running out of memory and its kin arrive as the standard library's exceptions.
         Application->ShowException(Exception(AnsiToWide(exception.what())));
     }
-    return 0;
+    return ExitCode;
 }

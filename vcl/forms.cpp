@@ -128,8 +128,13 @@ void TApplication::Run()
     if (!mainForm_)
         return;
     mainForm_->Show();
+    if (terminated_)
+        return;
+    peer_->Run();
+    // The event loop ended without the application ending it: the window system ended it, its
+    // display gone (Qt 6.4 ends the process with 1 there itself; later versions return).
     if (!terminated_)
-        peer_->Run();
+        ExitCode = 1;
 }
 
 void TApplication::Terminate()

@@ -72,7 +72,8 @@ public:
     TForm* MainForm() const { return mainForm_; }
     const std::vector<TForm*>& Forms() const { return forms_; }
 
-    // Shows the main form and handles events until the application is terminated.
+    // Shows the main form and handles events until the application is terminated; where the window
+    // system ends it first (its display gone), sets ExitCode to 1.
     void Run();
     // Ends Run once control returns to the event loop.
     void Terminate();

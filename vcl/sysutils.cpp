@@ -73,6 +73,8 @@ int StrToInt(std::u16string_view text)
     return static_cast<std::int32_t>(bits);
 }
 
+int ExitCode = 0;
+
 String IntToStr(int value)
 {
     const std::string digits = std::to_string(value);

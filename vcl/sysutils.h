@@ -44,3 +44,7 @@ int MulDiv(int a, int b, int c);
 // U+FFFD, as the platform's code-page conversion substitutes the replacement character.
 AnsiString WideToAnsi(std::u16string_view text);
 String AnsiToWide(std::string_view text);
+
+// The status the process ends with, as the program's entry returns it: 0 unless something in the
+// run set another.
+extern int ExitCode;

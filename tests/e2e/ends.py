@@ -1,5 +1,5 @@
 """How the program ends where there is no display: without one it says so in one line and ends with
-1, not by an abort; when its display goes away, it ends with 1 too."""
+1, not by an abort; when its display goes away, Qt says so and the program ends with 1 too."""
 import os
 import resource
 import subprocess
@@ -41,8 +41,8 @@ class Ends(unittest.TestCase):
         program.wait_for_window()
         desktop.x_server.terminate()
         desktop.x_server.wait()
-        self.assertEqual(program.wait_for_exit(), 1)
-        self.assertEqual(len(program.log().splitlines()), 1, program.log())
+        self.assertEqual(program.wait_for_exit(), 1, program.log())
+        self.assertIn("X11 connection broke", program.log(), "Qt's word for it")
 
 
 if __name__ == "__main__":
