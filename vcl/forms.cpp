@@ -1,10 +1,214 @@
-// The application and screen objects of the class library, and the dispatch of events to the program.
+// The forms of the class library, the application and screen objects, and the dispatch of events to
+// the program: their behaviour, realised through the peers.
 #include "vcl/forms.h"
 
 #include "vcl/peers.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
+#include <vector>
+
+TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
+{
+    for (auto& [held, state] : keys_)
+        if (held == key)
+            return state;
+    return keys_.emplace_back(key, TKeyState{}).second;
+}
+
+TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
+{
+    TKeyState& key = StateOf(message.Key);
+    // A time stamp of 0 is none: it pairs with nothing.
+    const bool stamped = message.Time != 0;
+    if (message.Pressed) {
+        // X sends a repeat's release first, then its press with the same time stamp.
+        const bool pairedWithRelease = message.RepeatFlag || (stamped && message.Time == key.lastRelease);
+        const bool repeat = pairedWithRelease || key.down;
+        // A repeat that came without its release first may have it still to come, with its time
+        // stamp; not where repeats come as presses alone, the key's release then ends the press
+        // however close it follows the last repeat.
+        key.awaitsRelease = repeat && !pairedWithRelease && !key.lastWasRepeat;
+        key.lastWasRepeat = repeat;
+        key.pressedByUser = key.pressedByUser || !repeat;
+        key.down = true;
+        key.lastPress = message.Time;
+        return repeat ? TStroke::Repeat : TStroke::Press;
+    }
+    const bool partOfRepeat = message.RepeatFlag || (key.awaitsRelease && stamped && message.Time == key.lastPress);
+    key.awaitsRelease = false;
+    key.lastWasRepeat = false;
+    key.lastRelease = message.Time;
+    if (partOfRepeat)
+        return TStroke::Unpaired;
+    // Unflagged, a repeat's release looks like the user letting go: it ends the press, and the
+    // repeats that follow, each paired by its time stamp, start nothing new.
+    const bool endsPress = key.pressedByUser;
+    key.down = false;
+    key.pressedByUser = false;
+    return endsPress ? TStroke::Release : TStroke::Unpaired;
+}
+
+void TFont::SetName(const String& name)
+{
+    form_.Peer().SetFontFamily(name);
+}
+
+int TFont::Height() const
+{
+    return -form_.Peer().FontPixelSize();
+}
+
+void TFont::SetHeight(int height)
+{
+    form_.Peer().SetFontPixelSize(std::abs(height));
+}
+
+TForm::TForm() : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)) {}
+
+TForm::~TForm()
+{
+    if (Application)
+        Application->RemoveForm(this);
+}
+
+vcl::FormPeer& TForm::Peer() const
+{
+    return vcl::PeerOf<vcl::FormPeer>(*this);
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    // A dialog frame cannot be resized: its size is fixed at the client size.
+    Peer().SetClientSize(width, height, borderStyle_ == TFormBorderStyle::bsDialog);
+}
+
+void TForm::SetPosition(int left, int top)
+{
+    Peer().SetPosition(left, top);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    ApplyFrame();
+}
+
+void TForm::SetBorderIcons(unsigned icons)
+{
+    borderIcons_ = icons;
+    ApplyFrame();
+}
+
+void TForm::ApplyFrame()
+{
+    // A dialog frame is not resizable and shows neither a minimise nor a maximise button.
+    const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
+    Peer().SetFrame({.Resizable = !dialog,
+                     .CloseBox = (borderIcons_ & biSystemMenu) != 0,
+                     .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
+                     .MaximizeBox = (borderIcons_ & biMaximize) && !dialog});
+    SetClientSize(ClientWidth(), ClientHeight());
+}
+
+void TForm::Show()
+{
+    // The task bar names the window by the application's title.
+    if (Application)
+        Peer().SetIconText(Application->Title());
+    Peer().Show();
+}
+
+void TForm::Close()
+{
+    Peer().Close();
+}
+
+void TForm::ControlFocused(TControl& control, bool byMouse)
+{
+    // Focus that comes back to the active control (the window was activated again, a menu or a box
+    // closed) changes nothing.
+    if (activeControl_ == &control)
+        return;
+    activeControl_ = &control;
+    UpdateDefaultButton();
+    control.Entered(byMouse);
+}
+
+void TForm::Deactivated()
+{
+    keyStrokes_.Clear();
+}
+
+void TForm::DialogReturn()
+{
+    for (TComponent* component : Components()) {
+        auto* button = dynamic_cast<TButton*>(component);
+        if (button && button->Default()) {
+            button->Click();
+            return;
+        }
+    }
+}
+
+void TForm::UpdateDefaultButton()
+{
+    // The button with the focus shows itself as the one Enter clicks; with the focus elsewhere,
+    // the default button does.
+    auto* focused = dynamic_cast<TButton*>(activeControl_);
+    for (TComponent* component : Components()) {
+        if (auto* button = dynamic_cast<TButton*>(component))
+            vcl::PeerOf<vcl::ButtonPeer>(*button).ShowAsDefault(focused ? button == focused : button->Default());
+    }
+}
+
+void TForm::CompleteCreation()
+{
+    ScaleToScreen();
+    LinkTabOrder();
+    if (OnCreate)
+        vcl::Dispatch([this] { OnCreate(this); });
+}
+
+void TForm::ScaleToScreen()
+{
+    const int screen = Screen->PixelsPerInch();
+    const int designed = Font()->Height();
+    // Only a font given in pixels (a negative height) sets the form's scale.
+    if (screen == pixelsPerInch_ || designed >= 0)
+        return;
+    const int height = MulDiv(designed, screen, pixelsPerInch_);
+    Font()->SetHeight(height);
+    const auto scale = [&](int value) { return MulDiv(value, height, designed); };
+    for (TComponent* component : Components()) {
+        if (auto* control = dynamic_cast<TControl*>(component))
+            control->SetBounds(scale(control->Left()), scale(control->Top()), scale(control->Width()),
+                               scale(control->Height()));
+    }
+    SetClientSize(scale(ClientWidth()), scale(ClientHeight()));
+    pixelsPerInch_ = screen;
+}
+
+void TForm::LinkTabOrder()
+{
+    std::vector<TControl*> chain;
+    for (TComponent* component : Components()) {
+        auto* control = dynamic_cast<TControl*>(component);
+        if (control && control->TabOrder() >= 0)
+            chain.push_back(control);
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        chain[i - 1]->Peer().SetTabSuccessor(chain[i]->Peer());
+}
+
+void TForm::Closed()
+{
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;

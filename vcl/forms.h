@@ -1,9 +1,123 @@
-// The application and screen objects of the class library, and the dispatch of events to the program.
+// The forms of the class library, the application and screen objects, and the dispatch of events to
+// the program.
 #pragma once
 
 #include "vcl/controls.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+// Tells a key that the user presses and lets go from the presses and releases that the keyboard's
+// auto-repeat makes while the key is held down. A repeat comes as a press of a key that is down (as
+// on the platform); or, as X sends it by default, as a release and a press with one time stamp.
+// Qt flags that pair, but only when it has read the press by the time it hands on the release,
+// which a busy machine defeats; and time stamps are lost where a screen reader's bridge hands keys
+// on. So no one sign is relied on: Qt's flag, a key that is down, or a time stamp shared with the
+// key's last release each mark a repeat.
+class TKeyStrokes {
+public:
+    enum class TStroke {
+        Press,     // the user pressed the key
+        Repeat,    // the keyboard repeats the key held down
+        Release,   // the user let go of a key that they pressed
+        Unpaired,  // a release that ends no press: part of a repeat, or a key pressed elsewhere
+    };
+    TStroke Classify(const TKeyMessage& message);
+    // Forgets the keys held down: the window no longer receives their releases.
+    void Clear() { keys_.clear(); }
+
+private:
+    struct TKeyState {
+        bool down = false;            // pressed, and not released since
+        bool pressedByUser = false;   // down since a press of the user's, whose release is to come
+        bool awaitsRelease = false;   // the last press was a repeat whose release is still to come
+        bool lastWasRepeat = false;   // the last message was a repeated press
+        unsigned long lastPress = 0;
+        unsigned long lastRelease = 0;
+    };
+    std::vector<std::pair<TKey, TKeyState>> keys_;
+    TKeyState& StateOf(TKey key);
+};
+
+// The form's font, which its controls share. Height is the character height in pixels, negative as
+// the library writes it.
+class TFont {
+public:
+    explicit TFont(TForm& form) : form_(form) {}
+    void SetName(const String& name);
+    int Height() const;
+    void SetHeight(int height);
+
+private:
+    TForm& form_;
+};
+
+enum class TFormBorderStyle { bsSizeable, bsDialog };
+
+// Frame buttons; a dialog frame shows the close box of the system menu only.
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
+// The form: a top-level window whose client area holds the controls owned by it.
+class TForm : public TControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    void SetCaption(const String& caption) { SetText(caption); }
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
+    void SetClientSize(int width, int height);
+    // The place of the window's frame on the screen, in the screen's own pixels (not scaled).
+    void SetPosition(int left, int top);
+    void SetBorderStyle(TFormBorderStyle style);
+    void SetBorderIcons(unsigned icons);
+    TFont* Font() { return &font_; }
+    // The resolution the form was designed at. When the form is created on a screen of another
+    // resolution, its font height is scaled by the ratio of the two, and every position and size,
+    // the client area included, by the ratio of the new font height to the designed one.
+    void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+    // The control that has, or last had, the focus on this form.
+    TControl* ActiveControl() const { return activeControl_; }
+    void Show();
+    // Closes the window; closing the application's main form ends the application.
+    void Close();
+
+    // Events from the peer and the form's controls.
+    // A control of the form has received the focus.
+    void ControlFocused(TControl& control, bool byMouse);
+    // The window has lost the keyboard to another window.
+    void Deactivated();
+    // Enter was pressed on a control that does not take it: the default button's click.
+    void DialogReturn();
+    // The user's presses and the keyboard's repeats of the keys pressed on this window.
+    TKeyStrokes& KeyStrokes() { return keyStrokes_; }
+    // The default button, or the focused button, has changed.
+    void UpdateDefaultButton();
+    // The window has closed: closing the main form ends the application.
+    void Closed();
+
+    TNotifyEvent OnCreate;
+
+    vcl::FormPeer& Peer() const;
+
+private:
+    friend class TApplication;
+    friend class TControl;
+    // Completes a form that the application object creates, once its constructor has set it up as
+    // designed: scales it to the screen, links the tab order, then runs OnCreate.
+    void CompleteCreation();
+    void ScaleToScreen();
+    void LinkTabOrder();
+    void ApplyFrame();
+
+    TFont font_{*this};
+    int pixelsPerInch_ = 96;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TControl* activeControl_ = nullptr;
+    TKeyStrokes keyStrokes_;
+};
 
 // Screen cursors. The screen-wide cursor overrides every control's own cursor unless it is crDefault.
 using TCursor = int;

@@ -18,6 +18,13 @@ namespace vcl {
 
 class FormPeer;
 
+// The peer of a control, as the peer of the control's kind.
+template <class Peer>
+Peer& PeerOf(const TControl& control)
+{
+    return static_cast<Peer&>(control.Peer());
+}
+
 // What every control's widget does: name, place, text, colour, focus. The peer owns its widget;
 // the front destroys the peers of a form's controls before the form's own.
 class ControlPeer {
