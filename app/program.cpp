@@ -6,10 +6,26 @@
 #include <cstdio>
 #include <exception>
 
+void InitializeApplication()
+{
+    // X where an X display is reachable (XWayland included), else Wayland. On X the window is placed
+    // where it asks to be, the busy cursor reaches the screen before a lookup blocks (requests are
+    // flushed to the X server), and task bars and frames read the window's X properties; Wayland
+    // lets a client do none of this.
+    Application->SetWindowSystems({TWindowSystem::X11, TWindowSystem::Wayland});
+    Application->Initialize();
+    // The program's interface is Japanese whatever the locale: so are the texts that Qt writes
+    // itself (the edit fields' menu, the buttons of boxes). Without them the program still works.
+    if (!Application->SetLanguage(u"ja"))
+        std::fputs("kelvarin: Qt's Japanese translations (qtbase_ja.qm, Debian package qt6-translations-l10n) are "
+                   "missing; Qt's own texts stay in English\n",
+                   stderr);
+}
+
 int ProgramMain()
 {
     try {
-        Application->Initialize();
+        InitializeApplication();
         Application->SetTitle(u"Kelvarin");
         // The desktop entry, the icon and the software-centre metadata carry the program's id.
         Application->SetDesktopName(KELVARIN_APP_ID);

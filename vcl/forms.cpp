@@ -5,7 +5,6 @@
 #include "vcl/peers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -239,22 +238,51 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
+namespace {
+
+// The platform's font faces that forms and boxes name, and the installed faces that show the same
+// script in their place, the first installed one taken: for Japanese, the proportional gothic
+// first, then other Japanese faces.
+struct TFaceSubstitution {
+    const char16_t* face;
+    std::vector<String> substitutes;
+};
+const TFaceSubstitution kFaceSubstitutions[] = {
+    {u"ＭＳ Ｐゴシック", {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"}},
+    {u"MS UI Gothic", {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"}},
+};
+
+// The face in which the platform writes its boxes and menus, by language.
+const std::pair<const char16_t*, const char16_t*> kInterfaceFaces[] = {
+    {u"ja", u"MS UI Gothic"},
+};
+
+} // namespace
+
+void TApplication::SetWindowSystems(std::vector<TWindowSystem> systems)
+{
+    windowSystems_ = std::move(systems);
+}
+
 void TApplication::Initialize()
 {
     if (peer_)
         return;
-    StartPlatform();
-    MapWindowsFontNames();
-    SpeakJapanese();
-}
-
-void TApplication::StartPlatform()
-{
-    peer_ = std::make_unique<vcl::ApplicationPeer>();
+    peer_ = std::make_unique<vcl::ApplicationPeer>(windowSystems_);
     if (!peer_->ReachedDisplay()) {
         peer_.reset();
         throw ENoDisplay(u"No display could be opened");
     }
+    for (const TFaceSubstitution& substitution : kFaceSubstitutions)
+        peer_->SetFontSubstitutes(substitution.face, substitution.substitutes);
+}
+
+bool TApplication::SetLanguage(const String& language)
+{
+    for (const auto& [code, face] : kInterfaceFaces)
+        if (language == code)
+            peer_->SetInterfaceFontFamily(face);
+    return peer_->LoadQtTranslation(language);
 }
 
 void TApplication::SetDesktopName(const String& name)
@@ -273,30 +301,6 @@ void TApplication::LoadIcon(const String& name)
     for (const int size : {16, 32, 48, 64})
         files.push_back(share + IntToStr(size) + u'x' + IntToStr(size) + u"/apps/" + name + u".png");
     peer_->SetWindowIcon(files);
-}
-
-void TApplication::MapWindowsFontNames()
-{
-    // Windows font families that forms name, mapped to faces that show the same scripts here: the
-    // proportional Japanese gothic first, then other Japanese faces that may be installed. The
-    // platform's interface face, in which boxes and menus are written, maps to the same faces.
-    const std::vector<String> faces{u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"};
-    peer_->SetFontSubstitutes(u"ＭＳ Ｐゴシック", faces);
-    peer_->SetFontSubstitutes(u"MS UI Gothic", faces);
-    peer_->SetInterfaceFontFamily(u"MS UI Gothic");
-}
-
-void TApplication::SpeakJapanese()
-{
-    // The program's interface is Japanese whatever the locale: so are the texts that Qt writes
-    // itself (the edit fields' menu, the buttons of boxes). Without them the program still works.
-    if (peer_->LoadQtTranslation(u"ja"))
-        return;
-    const String path = peer_->ExecutablePath();
-    std::fprintf(stderr,
-                 "%s: Qt's Japanese translations (qtbase_ja.qm, Debian package qt6-translations-l10n) are "
-                 "missing; Qt's own texts stay in English\n",
-                 WideToAnsi(path.substr(path.find_last_of(u'/') + 1)).c_str());
 }
 
 String TApplication::Title() const

@@ -155,6 +155,9 @@ public:
     using Exception::Exception;
 };
 
+// The window systems an application can show its windows on.
+enum class TWindowSystem { X11, Wayland };
+
 // The application object: the program's forms, its event loop and its modal boxes. One lives for the
 // whole run (the program's main makes it, with the screen object); the global Application points to it.
 class TApplication {
@@ -165,9 +168,17 @@ public:
     // Destroys the remaining forms, then Qt's application object.
     ~TApplication();
 
+    // The window systems to try, in order, where a display of theirs is named (DISPLAY,
+    // WAYLAND_DISPLAY) and the user has not chosen Qt's platform (QT_QPA_PLATFORM); set before
+    // Initialize. Without a preference, Wayland comes first, as Qt takes it.
+    void SetWindowSystems(std::vector<TWindowSystem> systems);
     // Starts the platform's side of the application; a second call does nothing. Raises ENoDisplay
     // where no display can be opened.
     void Initialize();
+    // The language of the texts the platform writes itself (an edit's menu, the buttons of boxes),
+    // by its code ("ja"), and the face it writes them in; after Initialize. Returns false where the
+    // platform's texts in that language are not installed: they stay as they are.
+    bool SetLanguage(const String& language);
     // The program's name toward the user: the task bar's text.
     String Title() const;
     void SetTitle(const String& title);
@@ -213,14 +224,11 @@ private:
     friend class TForm;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
-    // The steps of Initialize.
-    void StartPlatform();
-    void MapWindowsFontNames();
-    void SpeakJapanese();
     // The window icon named `name`, for SetDesktopName.
     void LoadIcon(const String& name);
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
+    std::vector<TWindowSystem> windowSystems_{TWindowSystem::Wayland, TWindowSystem::X11};
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

@@ -680,29 +680,27 @@ private:
 // path and the platforms to try. The program reads no command line, so no switch of the user's
 // reaches Qt through it.
 struct ApplicationPeer::QtState {
-    static std::vector<char*> Arguments();
-    std::vector<char*> argv = Arguments();
+    explicit QtState(const std::vector<TWindowSystem>& preferred) : argv(Arguments(preferred)) {}
+    static std::vector<char*> Arguments(const std::vector<TWindowSystem>& preferred);
+    std::vector<char*> argv;
     int argc = static_cast<int>(argv.size()) - 1;
     MessagesHeld messages;
     QApplication app{argc, argv.data()};
 };
 
-std::vector<char*> ApplicationPeer::QtState::Arguments()
+std::vector<char*> ApplicationPeer::QtState::Arguments(const std::vector<TWindowSystem>& preferred)
 {
-    // X where an X display is named (XWayland included), else Wayland where a Wayland display is. On
-    // X the window is placed where it asks to be, the busy cursor reaches the screen before a lookup
-    // blocks (requests are flushed to the X server), and task bars and frames read the window's X
-    // properties; Wayland lets a client do none of this. Qt's own choice, QT_QPA_PLATFORM, wins
-    // where it is set.
+    // The window systems preferred whose displays are named, unless Qt's own choice,
+    // QT_QPA_PLATFORM, is set.
     static char option[] = "-platform";
     static QByteArray platforms;
     platforms = qgetenv("QT_QPA_PLATFORM");
-    const bool chosen = !platforms.isEmpty();
-    if (!chosen) {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            platforms += "xcb;";
-        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            platforms += "wayland;";
+    if (platforms.isEmpty()) {
+        for (const TWindowSystem system : preferred) {
+            const bool x = system == TWindowSystem::X11;
+            if (!qEnvironmentVariableIsEmpty(x ? "DISPLAY" : "WAYLAND_DISPLAY"))
+                platforms += x ? "xcb;" : "wayland;";
+        }
     } else {
         platforms += ';';
     }
@@ -711,7 +709,8 @@ std::vector<char*> ApplicationPeer::QtState::Arguments()
     return {program_invocation_name, option, platforms.data(), nullptr};
 }
 
-ApplicationPeer::ApplicationPeer() : qt_(std::make_unique<QtState>())
+ApplicationPeer::ApplicationPeer(const std::vector<TWindowSystem>& preferred)
+    : qt_(std::make_unique<QtState>(preferred))
 {
     qt_->messages.End(ReachedDisplay());
     AskForRepeatsAsPresses();

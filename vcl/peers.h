@@ -164,7 +164,9 @@ enum class TBoxIcon { None, Error };
 // Qt's application object and what the application and screen objects ask of Qt.
 class ApplicationPeer {
 public:
-    ApplicationPeer();
+    // Starts Qt on the first of the window systems preferred that opens, where the user has not
+    // chosen Qt's platform; on none (see ReachedDisplay) where no display opens.
+    explicit ApplicationPeer(const std::vector<TWindowSystem>& preferred);
     ApplicationPeer(const ApplicationPeer&) = delete;
     ApplicationPeer& operator=(const ApplicationPeer&) = delete;
     ~ApplicationPeer();

@@ -1,11 +1,12 @@
 // Test entry for everything that uses the window library: the offscreen platform, then one
-// application and screen object for the whole run, as the program has.
+// application and screen object for the whole run, started as the program starts it.
 //
 // KELVARIN_TEST_SCREEN picks the offscreen screen: "120" is a 120-dpi screen (the library asks Qt
 // for no scaling, so Qt presents it at 120 logical dots per inch); "120-qt-scaled" the same screen
 // with Qt's high-DPI scaling turned on by the user (96 logical dots per inch, device pixel ratio
 // 1.25); "96x2" a 96-dpi screen with Qt's scale factor 2 (QT_SCALE_FACTOR, device pixel ratio 2 where
 // no X display gives the library a resolution to take it as). Unset: a 96-dpi screen.
+#include "app/program.h"
 #include "vcl/forms.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     application.emplace();
     screen.emplace();
-    Application->Initialize();
+    InitializeApplication();
     const int result = RUN_ALL_TESTS();
     screen.reset();
     application.reset();
