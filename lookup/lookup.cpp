@@ -51,6 +51,7 @@ void ParseAddressText()
         }
     }
     StorePiece(piece);
+    // A fifth piece is no part of the address: the octet after the four is always 0.
     AddressOctets[4] = 0;
 }
 

@@ -9,14 +9,14 @@ public:
     // Builds the window as designed.
     TForm1();
 
-    TLabel* Label1;
-    TEdit* Edit1;
-    TButton* Button1;
-    TMemo* Memo1;
-    TButton* Button3;
-    TEdit* Edit3;
-    TButton* Button4;
-    TCheckBox* CheckBox1;
+    TLabel* Label1;       // the input's caption: IPアドレス, or ＨＯＳＴ名 in host-name mode
+    TEdit* Edit1;         // the input: an address, or a host name
+    TButton* Button1;     // 変換: the convert command
+    TMemo* Memo1;         // the log, one line per report
+    TButton* Button3;     // 終了: Exit
+    TEdit* Edit3;         // the result field
+    TButton* Button4;     // 消去: Clear
+    TCheckBox* CheckBox1; // ＨＯＳＴ: the mode, checked for host name to address
 
     // Empties the log of its design-time line.
     void FormCreate(TObject* Sender);

@@ -105,8 +105,7 @@ void TForm::ApplyFrame()
 {
     // A dialog frame is not resizable and shows neither a minimise nor a maximise button.
     const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
-    Peer().SetFrame({.Resizable = !dialog,
-                     .CloseBox = (borderIcons_ & biSystemMenu) != 0,
+    Peer().SetFrame({.CloseBox = (borderIcons_ & biSystemMenu) != 0,
                      .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
                      .MaximizeBox = (borderIcons_ & biMaximize) && !dialog});
     SetClientSize(ClientWidth(), ClientHeight());

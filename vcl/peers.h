@@ -126,7 +126,6 @@ public:
 
 // The frame a form's window asks the window manager for.
 struct TFrame {
-    bool Resizable = true;
     bool CloseBox = true;
     bool MinimizeBox = true;
     bool MaximizeBox = true;
