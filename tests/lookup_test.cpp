@@ -159,7 +159,7 @@ TEST_F(LookupTest, ReverseAsksForTheAddressTheTextNames)
     ReverseLookup();
     const std::vector<std::string> queries = ResolverQueries();
     ASSERT_FALSE(queries.empty());
-    EXPECT_EQ(queries.back().substr(0, 32), "query[PTR] 0.2.1.10.in-addr.arpa");
+    EXPECT_EQ(queries.back(), "query[PTR] 0.2.1.10.in-addr.arpa");
 }
 
 TEST_F(LookupTest, ReversePaintsTheSearchTextAndRunsPendingEventsFirst)

@@ -77,30 +77,26 @@ def busy_machine():
             hog.wait()
 
 
+FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "test-resolver")
+
+
 def require_test_resolver():
-    """Skips (or under CI=true fails) tests that would otherwise ask the machine's own resolver."""
-    marker = os.environ.get("KELVARIN_TEST_RESOLVER_MARKER")
-    with open("/etc/resolv.conf", encoding="utf-8", errors="replace") as f:
-        marked = marker is not None and f.readline().rstrip("\n") == marker
-    if not marked:
-        message = "the test resolver is missing: run the tests through scripts/test-resolver"
+    """Skips (or under CI=true fails) tests that would otherwise ask the machine's own resolver: the
+    fixture's own check, which the C++ tests ask too."""
+    check = subprocess.run([FIXTURE, "--check"], stderr=subprocess.PIPE, text=True)
+    if check.returncode != 0:
+        message = f"the test resolver is missing ({check.stderr.strip()}): run the tests through scripts/test-resolver"
         if os.environ.get("CI") == "true":
             raise AssertionError(message)
-        raise unittest.SkipTest(f"no test resolver (run through scripts/test-resolver); {message}")
+        raise unittest.SkipTest(f"no test resolver; {message}")
 
 
 def resolver_queries():
-    """The queries the test resolver has logged so far, as 'query[TYPE] NAME'."""
-    path = os.environ.get("KELVARIN_TEST_RESOLVER_LOG")
-    if not path or not os.path.exists(path):
+    """The queries the test resolver has logged so far, as 'query[TYPE] NAME': the fixture's own
+    reader of its log, which the C++ tests use too."""
+    if not os.environ.get("KELVARIN_TEST_RESOLVER_LOG"):
         return []
-    queries = []
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            at = line.find("query[")
-            if at >= 0:
-                queries.append(" ".join(line[at:].split()[:2]))
-    return queries
+    return subprocess.run([FIXTURE, "--queries"], stdout=subprocess.PIPE, text=True, check=True).stdout.splitlines()
 
 
 class Desktop:

@@ -3,26 +3,26 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
+
+namespace {
+
+// The fixture's command, quoted for the shell: the sources may lie in any folder.
+std::string Fixture()
+{
+    std::string quoted = "'";
+    for (const char c : std::string(KELVARIN_SOURCE_DIR "/scripts/test-resolver"))
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
 
 bool TestResolverPresent()
 {
-    // The fixture marks the resolver configuration it mounts with a first line of its own, and
-    // tells its commands that line.
-    const char* expected = std::getenv("KELVARIN_TEST_RESOLVER_MARKER");
-    std::ifstream resolv("/etc/resolv.conf");
-    std::string marker;
-    std::getline(resolv, marker);
-    if (!expected || marker != expected)
-        return false;
-    for (std::string line; std::getline(resolv, line);)
-        if (line.starts_with("nameserver") && line != "nameserver 127.0.0.1")
-            return false;
-    std::ifstream nsswitch("/etc/nsswitch.conf");
-    std::string hosts;
-    std::getline(nsswitch, hosts);
-    return hosts == "hosts: files dns";
+    // The fixture's own check, which the end-to-end tests ask too.
+    return std::system((Fixture() + " --check 2>/dev/null").c_str()) == 0;
 }
 
 bool RunningUnderCi()
@@ -43,14 +43,20 @@ std::u16string FixtureName(std::size_t length)
 std::vector<std::string> ResolverQueries()
 {
     std::vector<std::string> queries;
-    const char* path = std::getenv("KELVARIN_TEST_RESOLVER_LOG");
-    if (!path)
+    if (!std::getenv("KELVARIN_TEST_RESOLVER_LOG"))
         return queries;
-    std::ifstream log(path);
-    for (std::string line; std::getline(log, line);) {
-        const auto at = line.find("query[");
-        if (at != std::string::npos)
-            queries.push_back(line.substr(at));
+    // The fixture's own reader of its query log, which the end-to-end tests use too.
+    const std::unique_ptr<FILE, decltype(&pclose)> reader(popen((Fixture() + " --queries").c_str(), "r"), &pclose);
+    if (!reader)
+        throw std::runtime_error("cannot read the test resolver's queries");
+    std::string line;
+    for (int c; (c = std::fgetc(reader.get())) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        queries.push_back(line);
+        line.clear();
     }
     return queries;
 }
@@ -59,8 +65,7 @@ namespace {
 
 bool ControlResolver(const char* action)
 {
-    const std::string command = std::string(KELVARIN_SOURCE_DIR "/scripts/test-resolver --server ") + action;
-    return std::system(command.c_str()) == 0;
+    return std::system((Fixture() + " --server " + action).c_str()) == 0;
 }
 
 } // namespace

@@ -12,7 +12,7 @@ bool RunningUnderCi();
 // A name that the test resolver serves, of the given length in bytes: labels of "a" under kelvarin.test.
 std::u16string FixtureName(std::size_t length);
 
-// The queries the test resolver has logged so far (empty without it).
+// The queries the test resolver has logged so far, as "query[TYPE] NAME" (empty without it).
 std::vector<std::string> ResolverQueries();
 
 // Stops the test resolver's server for as long as it lives, then starts it again.
