@@ -10,29 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <optional>
 
 namespace {
-
-// What the log says of a forward lookup, worked out independently of the program: the first
-// IPv4 address of the resolver's answer, or its error code.
-String ResolverAnswer(const AnsiString& name)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    const int code = getaddrinfo(name.c_str(), nullptr, &hints, &list);
-    if (code != 0)
-        return u"error : " + AnsiToWide(std::to_string(code));
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr, text, sizeof text);
-    freeaddrinfo(list);
-    return u"ip address : " + AnsiToWide(text);
-}
 
 class HostileTest : public MainWindowTest {
 protected:
@@ -109,11 +89,10 @@ TEST_F(HostileTest, ForwardAnswersManyFailingOrSilent)
         EXPECT_EQ(LastLine(), line) << Q(name).toStdString();
     }
 
-    // 32 addresses do not fit a UDP answer; the resolver retries over TCP and the log shows the first.
+    // 32 addresses do not fit a UDP answer; the resolver retries over TCP and the log shows the first
+    // (the fixture answers them last first, and the resolver keeps that order).
     Convert(u"many.kelvarin.test", true);
-    const String first = ResolverAnswer("many.kelvarin.test");
-    EXPECT_EQ(LastLine(), first);
-    EXPECT_EQ(first.rfind(u"ip address : 10.32.0.", 0), 0u);
+    EXPECT_EQ(LastLine(), u"ip address : 10.32.0.32");
 
     EXPECT_EQ(Form1->Edit3->Text(), u"untouched");
     EXPECT_TRUE(boxes_->boxes.empty());

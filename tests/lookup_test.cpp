@@ -4,9 +4,6 @@
 
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <array>
 #include <optional>
 #include <tuple>
@@ -186,18 +183,11 @@ TEST_F(LookupTest, ForwardLogsTheAddressAndLeavesTheResultField)
 TEST_F(LookupTest, ForwardLogsOnlyTheFirstOfSeveralAddresses)
 {
     REQUIRE_TEST_RESOLVER();
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    ASSERT_EQ(getaddrinfo("multi.kelvarin.test", nullptr, &hints, &list), 0);
-    const std::string first = inet_ntoa(reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr);
-    ASSERT_NE(list->ai_next, nullptr) << "the fixture should serve several addresses";
-    freeaddrinfo(list);
-
+    // The fixture serves 10.9.0.1 to 10.9.0.3 and answers them last first (tests/resolver/records.conf);
+    // the resolver keeps that order, having nothing to sort them by in the fixture's network.
     Form1->Edit1->SetText(u"multi.kelvarin.test");
     ForwardLookup();
-    EXPECT_EQ(LogLines(), std::vector<String>{u"ip address : " + AnsiToWide(first)});
+    EXPECT_EQ(LogLines(), std::vector<String>{u"ip address : 10.9.0.3"});
 }
 
 TEST_F(LookupTest, ForwardFailureLogsTheResolverCode)
