@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
 
 // Runs the program's entry with `act` queued for its event loop, and exits with the entry's result.
@@ -41,12 +43,16 @@ TEST(ProgramEntryDeathTest, ExceptionEscapingStartUpIsShownAndTheProgramStillRet
             TForm1* first = nullptr;
             Application->CreateForm(first);
             const int result = ProgramMain();
-            const bool shown = boxes.boxes.size() == 1 &&
-                               boxes.boxes[0].Text == u"A component named Form1 already exists" &&
-                               boxes.boxes[0].Caption == u"Kelvarin" && boxes.boxes[0].Flags == (MB_OK | MB_ICONERROR);
-            ExitTestProgram(shown ? result : 3);
+            // The boxes shown, for the test to read: the standard display of an exception is one box
+            // with the message, the title as caption and the error icon.
+            std::fprintf(stderr, "%zu boxes\n", boxes.boxes.size());
+            for (const TMessageBoxRequest& box : boxes.boxes)
+                std::fprintf(stderr, "box: %s; caption: %s; flags: %d\n", Q(box.Text).toUtf8().constData(),
+                             Q(box.Caption).toUtf8().constData(), box.Flags);
+            ExitTestProgram(result);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        "1 boxes\nbox: A component named Form1 already exists; caption: Kelvarin; flags: 16\n");
 }
 
 } // namespace
