@@ -428,10 +428,16 @@ void LabelPeer::SetBuddy(const ControlPeer* control)
     As<QLabel>(widget_)->setBuddy(control ? control->Widget() : nullptr);
 }
 
-EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new QLineEdit(parent.Widget()))
+EditPeer::EditPeer(TEdit& front, FormPeer& parent)
+    : ControlPeer(front, new QLineEdit(parent.Widget())), pasteForwarder_(new PasteForwarder(As<QLineEdit>(widget_)))
 {
     As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
-    new PasteForwarder(As<QLineEdit>(widget_));
+}
+
+EditPeer::~EditPeer()
+{
+    // The edit's last events, as it is destroyed, are no paste.
+    delete pasteForwarder_;
 }
 
 String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }

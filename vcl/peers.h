@@ -69,12 +69,16 @@ public:
     // Reports every paste and drop to TEdit::KeepFirstLine, and every other change of the text to
     // TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
+    ~EditPeer() override;
     String Text() const override;
     void SetText(const String& text) override;
     void SetReadOnly(bool readOnly);
     void SelectAll();
     // Puts the caret at `position` with nothing selected, and scrolls it into view.
     void SetCursorPosition(int position);
+
+private:
+    QObject* pasteForwarder_;
 };
 
 // What a push button's and a check box's widgets share: the caption, and the pushed look.
