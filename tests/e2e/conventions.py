@@ -2,7 +2,6 @@
 the input selected when the window starts, a held Enter or space bar, the pointer over a warning
 box, Qt's own texts, and the window as a screen reader finds it."""
 import subprocess
-import time
 import unittest
 
 from desktop import CAPTION, ProgramCase, busy_machine, resolver_queries, wait_until
@@ -46,8 +45,7 @@ class Conventions(ProgramCase):
         self.desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
         before = resolver_queries()
         self.desktop.hold_key("Return", 1.5)
-        self.wait_for_log(["error : -3"], timeout=30)
-        time.sleep(2)  # longer than one lookup: a second one would have begun by now
+        self.settle()  # after any lookup the repeats would have started
         self.assertEqual(self.program.log_lines(), ["error : -3"])
         silent = [q for q in resolver_queries()[len(before):] if "silent" in q]
         self.assertEqual(len(silent), 1, silent)
@@ -100,7 +98,6 @@ class Conventions(ProgramCase):
 
     def test_arrow_over_a_warning_box(self):
         self.program.point_at("Label1")
-        time.sleep(0.2)
         arrow = self.desktop.cursor()
         self.desktop.select_line()
         self.desktop.type("10.1.2.4")  # no name: the warning box, after the hourglass

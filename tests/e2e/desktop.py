@@ -124,6 +124,9 @@ class Desktop:
             self.x = display.Display(self.env["DISPLAY"])
             self.root = self.x.screen().root
             self.x.xfixes_query_version()
+            # Where programs answer pings (sync_with).
+            self.root.change_attributes(event_mask=X.StructureNotifyMask)
+            self._pings = 0
         if dpi != 96:
             self.set_resolution(dpi)
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
@@ -225,6 +228,18 @@ class Desktop:
                 continue
         return shown
 
+    def popups(self):
+        """The windows the server shows outside the window manager's care: menus, tooltips."""
+        shown = set()
+        for window in self.root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+            except error.BadWindow:  # closed meanwhile
+                continue
+            if attributes.override_redirect and attributes.map_state == X.IsViewable:
+                shown.add(window.id)
+        return shown
+
     def window_named(self, title):
         for window in self.top_level_windows():
             try:
@@ -316,14 +331,32 @@ class Desktop:
         self.x.sync()
 
     def click(self, x, y, button=1):
+        """A click. The window manager takes each click first (click to focus) and lets it go on to
+        the window after, while keys go straight to the window: wait for the click's effect before
+        pressing keys."""
         self.move_to(x, y)
         xtest.fake_input(self.x, X.ButtonPress, button)
         xtest.fake_input(self.x, X.ButtonRelease, button)
         self.x.sync()
-        # The window manager takes each click first (click to focus) and lets it go on to the window
-        # a moment later, while keys go straight to the window: a key pressed at once could overtake
-        # the click, as no hand is that fast.
-        time.sleep(0.1)
+
+    def sync_with(self, window):
+        """Returns once the program of `window` has handled every event the server sent it so far,
+        and the server has done what it asked meanwhile: the program answers a ping from the window
+        manager's protocol (_NET_WM_PING) in turn, after them."""
+        self._pings += 1
+        protocols, ping = self.x.intern_atom("WM_PROTOCOLS"), self.x.intern_atom("_NET_WM_PING")
+        window.send_event(event.ClientMessage(window=window, client_type=protocols,
+                                              data=(32, [ping, self._pings, window.id, 0, 0])))
+        self.x.sync()
+
+        def answered():
+            while self.x.pending_events():
+                reply = self.x.next_event()
+                if (reply.type == X.ClientMessage and reply.client_type == protocols
+                        and list(reply.data[1][:2]) == [ping, self._pings]):
+                    return True
+            return False
+        wait_until(answered, timeout=30, what="the program to answer a ping")
 
     def cursor(self):
         """The cursor the server shows now: (width, height, hot x, hot y)."""
@@ -497,10 +530,30 @@ class Program:
         self.control(name).queryEditableText().setTextContents(text)
 
     def click(self, name):
+        """Clicks a control; one that takes the focus has it when this returns, the click handled."""
         self.desktop.click(*self.centre(name))
+        if name in ("Label1", "Memo1"):
+            return
+
+        def handled():  # or the click ended the program
+            try:
+                return self.process.poll() is not None or self.focused() == name
+            except Exception:  # the program went while it was asked
+                return self.process.poll() is not None
+        wait_until(handled, what=f"the click on {name} to give it the focus")
 
     def point_at(self, name):
-        self.desktop.move_to(*self.centre(name))
+        """Moves the pointer over a control; returns once the program has shown its cursor there."""
+        self.move_to(*self.centre(name))
+
+    def move_to(self, x, y):
+        """Moves the pointer; returns once the program has handled the move."""
+        self.desktop.move_to(x, y)
+        self.sync()
+
+    def sync(self):
+        """Returns once the program has handled every event the X server sent it so far."""
+        self.desktop.sync_with(self.window)
 
     def open_menu(self, name):
         """Opens the context menu of a control with the right mouse button and moves into it with the
@@ -515,11 +568,10 @@ class Program:
                 menus.append([item.name for item in event.source.parent if item is not None])
         pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
         try:
-            self.point_at(name)
-            xtest.fake_input(self.desktop.x, X.ButtonPress, 3)
-            xtest.fake_input(self.desktop.x, X.ButtonRelease, 3)
-            self.desktop.x.sync()
-            time.sleep(0.3)
+            before = self.desktop.popups()
+            self.desktop.click(*self.centre(name), button=3)
+            wait_until(lambda: self.desktop.popups() - before, what=f"the menu of {name} to show")
+            self.sync()  # and to take the keyboard
             self.desktop.key("Down")
             context = GLib.MainContext.default()
             return wait_until(lambda: context.iteration(False) and False or (menus[0] if menus else None),

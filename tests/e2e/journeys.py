@@ -1,6 +1,5 @@
 """Journeys through the real program on an X desktop: what a user does in the order people do it, and
 what the user and the network see of it."""
-import time
 import unittest
 
 from desktop import ProgramCase, resolver_queries, wait_until
@@ -84,10 +83,9 @@ class CursorJourney(Journey):
     def test_hourglass_while_the_resolver_blocks_then_the_arrow_everywhere(self):
         # The shapes this server shows for Qt's arrow and I-beam, before the program sets any cursor.
         self.program.point_at("Edit1")
-        time.sleep(0.2)
         ibeam = self.desktop.cursor()
-        self.desktop.move_to(*self.background())
-        arrow = wait_until(lambda: self.desktop.cursor() if self.desktop.cursor() != ibeam else None, what="the arrow")
+        self.program.move_to(*self.background())
+        arrow = self.desktop.cursor()
         self.assertNotEqual(arrow, ibeam)
 
         self.program.click("CheckBox1")
@@ -95,8 +93,7 @@ class CursorJourney(Journey):
         self.program.click("Edit1")
         self.desktop.select_line()
         self.desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
-        self.desktop.move_to(*self.background())
-        time.sleep(0.2)
+        self.program.move_to(*self.background())
         self.desktop.key("Return")
         shapes = self.desktop.cursors_until_back_to(arrow)
         busy = set(shapes) - {arrow, ibeam}
@@ -104,7 +101,6 @@ class CursorJourney(Journey):
         self.assertEqual(self.program.log_lines(), ["error : -3"])
         wait_until(lambda: self.desktop.cursor() == arrow, what="the arrow after the lookup")
         self.program.point_at("Edit1")
-        time.sleep(0.2)
         self.assertEqual(self.desktop.cursor(), arrow, "the arrow over the input too, from the first conversion on")
 
 

@@ -2,7 +2,6 @@
 asks for its designed position, and shows the hourglass while a lookup blocks. The compositor takes
 no synthetic input, so the controls are worked through the accessibility bus; the pointer moves
 through XWayland's XTEST."""
-import time
 import unittest
 
 from desktop import ProgramCase, wait_until
@@ -29,8 +28,7 @@ class XWaylandSession(ProgramCase):
         program.set_text("Edit1", "silent.hostile.kelvarin.test")  # a server that never answers
         # The root window's cursor, in a corner the window does not reach.
         screen = self.desktop.x.screen()
-        self.desktop.move_to(screen.width_in_pixels - 1, screen.height_in_pixels - 1)
-        time.sleep(0.3)
+        program.move_to(screen.width_in_pixels - 1, screen.height_in_pixels - 1)
         outside = self.desktop.cursor()
 
         def arrow_over_the_window():
@@ -38,8 +36,7 @@ class XWaylandSession(ProgramCase):
             # into the window where it is now, until the server shows the window's cursor.
             geometry = window.get_geometry()
             origin = window.translate_coords(self.desktop.root, 0, 0)
-            self.desktop.move_to(-origin.x + geometry.width * 3 // 10, -origin.y + geometry.height - 8)  # clear of controls
-            time.sleep(0.1)
+            program.move_to(-origin.x + geometry.width * 3 // 10, -origin.y + geometry.height - 8)  # clear of controls
             return self.desktop.cursor() if self.desktop.cursor() != outside else None
         arrow = wait_until(arrow_over_the_window, what="the pointer over the window")
         program.press("Button1")
