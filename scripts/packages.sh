@@ -10,6 +10,6 @@ e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon
               ibus gir1.2-ibus-1.0 xsel)
 # Making the Debian package, and checking it as a distribution would.
 package_packages=(dpkg-dev file binutils git)
-package_check_packages=(lintian appstream man-db desktop-file-utils)
+package_check_packages=(lintian appstream man-db desktop-file-utils locales)
 fuzz_packages=(clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev hyperfine time xvfb valgrind)
