@@ -107,11 +107,11 @@ class CursorJourney(Journey):
 class ExitJourney(Journey):
     def test_close_box_ends_the_program_with_zero(self):
         self.desktop.close_window(self.program.window)
-        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.wait_for_exit(), 0, self.program.log())
 
     def test_exit_button_ends_the_program_with_zero(self):
         self.program.click("Button3")
-        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.wait_for_exit(), 0, self.program.log())
 
 
 if __name__ == "__main__":
