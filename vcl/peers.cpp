@@ -38,8 +38,8 @@
 #include <qpa/qplatformwindow.h>
 
 #include <cerrno>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 // Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
 // there is no X server to talk to.
