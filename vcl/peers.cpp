@@ -46,10 +46,17 @@
 #if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && __has_include(<xcb/xkb.h>)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
-// xkb.h names a field "explicit", a word of C++.
+// xkb.h names a field "explicit", a word of C++: renamed while it is read (Clang warns of that).
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #define KELVARIN_HAS_XCB 1
 #endif
 
