@@ -309,8 +309,8 @@ class Desktop:
         self.key("End", ("Shift_L",))
 
     def hold_key(self, name, seconds):
-        """Holds a key down for `seconds`: the server repeats it as X repeats a held key, a release
-        and a press with one time stamp for each repeat."""
+        """Holds a key down for `seconds`: the server repeats it as X repeats a held key (a release
+        and a press with one time stamp for each repeat, or presses alone to a client that asks)."""
         code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
         xtest.fake_input(self.x, X.KeyPress, code)
         self.x.sync()
