@@ -45,8 +45,13 @@ std::vector<std::string> ResolverQueries()
     std::vector<std::string> queries;
     if (!std::getenv("KELVARIN_TEST_RESOLVER_LOG"))
         return queries;
-    // The fixture's own reader of its query log, which the end-to-end tests use too.
-    const std::unique_ptr<FILE, decltype(&pclose)> reader(popen((Fixture() + " --queries").c_str(), "r"), &pclose);
+    // The fixture's own reader of its query log, which the end-to-end tests use too. A deleter type
+    // rather than decltype(&pclose): newer C libraries declare pclose with attributes that a template
+    // argument drops, which GCC 14 warns about.
+    struct ClosePipe {
+        void operator()(FILE* pipe) const { pclose(pipe); }
+    };
+    const std::unique_ptr<FILE, ClosePipe> reader(popen((Fixture() + " --queries").c_str(), "r"));
     if (!reader)
         throw std::runtime_error("cannot read the test resolver's queries");
     std::string line;
