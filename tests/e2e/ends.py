@@ -21,6 +21,11 @@ class Ends(unittest.TestCase):
     def test_without_a_display_one_line_and_one(self):
         environment = {name: value for name, value in os.environ.items()
                        if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        if "ASAN_OPTIONS" in environment:
+            # Under AddressSanitizer, whole stacks for what is allocated: Qt's libraries keep no frame
+            # pointers, and what Qt loses where an X display does not answer (tests/lsan.supp) is
+            # known by the Qt function deep in its stack.
+            environment["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         for what, extra in [("no display named", {}), ("a display that is not there", {"DISPLAY": ":97"})]:
             with self.subTest(what), tempfile.TemporaryDirectory() as folder:
                 ended = subprocess.run([os.environ["KELVARIN_PROGRAM"]], env=dict(environment, **extra), cwd=folder,
