@@ -10,7 +10,6 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -270,16 +269,7 @@ TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
 
 
 // What a user touches behaves as on the desktop the program comes from.
-class DesktopConventionsTest : public MainWindowTest {
-protected:
-    // A key as the window system reports it, with its time stamp.
-    static void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time)
-    {
-        QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
-        event.setTimestamp(time);
-        QApplication::sendEvent(widget, &event);
-    }
-};
+using DesktopConventionsTest = MainWindowTest;
 
 TEST_F(DesktopConventionsTest, InputSelectsAllWhenEnteredOtherThanByAClick)
 {

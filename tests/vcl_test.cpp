@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -297,10 +296,7 @@ class KeyTest : public LibraryTest {
 protected:
     static void Send(QWidget* widget, Qt::Key key, const RawKey& raw, Qt::KeyboardModifiers modifiers = {})
     {
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-        QKeyEvent event(raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, raw.flagged);
-        event.setTimestamp(raw.time);
-        QApplication::sendEvent(widget, &event);
+        SendKey(widget, key, raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease, raw.time, modifiers, raw.flagged);
     }
     // Sends the keys and returns the clicks counted after each.
     static std::string Clicks(QWidget* widget, Qt::Key key, const std::vector<RawKey>& keys, const int& clicks)

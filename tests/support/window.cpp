@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -47,6 +48,15 @@ void Activate(QWidget* window)
 {
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
+void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time, Qt::KeyboardModifiers modifiers,
+             bool autoRepeat)
+{
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent event(type, key, modifiers, text, autoRepeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(widget, &event);
 }
 
 Qt::CursorShape ShownCursorShape()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,11 @@ QWidget* TopLevelWidget(const char* name);
 // Makes a shown top-level window the active one, as the window manager does when the user clicks it,
 // and waits until Qt has it so.
 void Activate(QWidget* window);
+
+// Sends Space or Enter to a widget as the window system reports it: pressed or released, with its
+// time stamp (milliseconds), the modifiers held, and whether Qt took it for the keyboard's repeat.
+void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time,
+             Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false);
 
 // The shape of the cursor Qt shows over every window, or Qt::BitmapCursor when each widget shows its own.
 Qt::CursorShape ShownCursorShape();
