@@ -164,7 +164,7 @@ bool TEdit::KeepFirstLine(String& text)
 
 bool TEdit::KeepOneLine(String& text, int& cursor)
 {
-    auto lineBreak = text.find_first_of(u"\r\n");
+    const auto lineBreak = text.find_first_of(u"\r\n");
     if (lineBreak == String::npos)
         return false;
     // Inserted text (a paste, a drop) ends at the caret: it keeps what comes before its first line
@@ -175,10 +175,8 @@ bool TEdit::KeepOneLine(String& text, int& cursor)
         cursor = static_cast<int>(lineBreak);
     }
     // Any break left ends the line.
-    if (lineBreak = text.find_first_of(u"\r\n"); lineBreak != String::npos) {
-        text.erase(lineBreak);
-        cursor = std::min(cursor, static_cast<int>(lineBreak));
-    }
+    if (KeepFirstLine(text))
+        cursor = std::min(cursor, static_cast<int>(text.size()));
     return true;
 }
 
