@@ -1,6 +1,7 @@
 // The program's entry: starts the application, creates the main window and runs until it closes.
 #include "app/program.h"
 
+#include "app/icon.h"
 #include "ui/main_window.h"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ int ProgramMain()
         Application->SetTitle(u"Kelvarin");
         // The desktop entry, the icon and the software-centre metadata carry the program's id.
         Application->SetDesktopName(KELVARIN_APP_ID);
+        Application->SetIcon(IconImages());
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const ENoDisplay&) {

@@ -287,19 +287,11 @@ bool TApplication::SetLanguage(const String& language)
 void TApplication::SetDesktopName(const String& name)
 {
     peer_->SetDesktopFileName(name);
-    LoadIcon(name);
 }
 
-void TApplication::LoadIcon(const String& name)
+void TApplication::SetIcon(const std::vector<std::span<const unsigned char>>& pngImages)
 {
-    // From the share/ folder beside bin/ (an installed tree or the build tree), in the small sizes:
-    // a window icon is shown small.
-    const String path = peer_->ExecutablePath();
-    const String share = path.substr(0, path.find_last_of(u'/')) + u"/../share/icons/hicolor/";
-    std::vector<String> files;
-    for (const int size : {16, 32, 48, 64})
-        files.push_back(share + IntToStr(size) + u'x' + IntToStr(size) + u"/apps/" + name + u".png");
-    peer_->SetWindowIcon(files);
+    peer_->SetWindowIcon(pngImages);
 }
 
 String TApplication::Title() const

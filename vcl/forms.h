@@ -5,6 +5,7 @@
 #include "vcl/controls.h"
 
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -182,9 +183,10 @@ public:
     // The program's name toward the user: the task bar's text.
     String Title() const;
     void SetTitle(const String& title);
-    // The name by which the desktop knows the program: the name of its desktop entry and of its
-    // icon, which is loaded from the share/ folder beside the program's bin/.
+    // The name by which the desktop knows the program: the name of its desktop entry.
     void SetDesktopName(const String& name);
+    // The icon of the application's windows: one image per size, each as a PNG file holds it.
+    void SetIcon(const std::vector<std::span<const unsigned char>>& pngImages);
 
     // Creates a form owned by the application; the first one created becomes the main form. The form
     // is scaled to the screen and the reference set before the form's OnCreate runs.
@@ -224,8 +226,6 @@ private:
     friend class TForm;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
-    // The window icon named `name`, for SetDesktopName.
-    void LoadIcon(const String& name);
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TWindowSystem> windowSystems_{TWindowSystem::Wayland, TWindowSystem::X11};

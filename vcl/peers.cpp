@@ -10,11 +10,10 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -743,25 +742,18 @@ bool ApplicationPeer::ReachedDisplay() const
            qEnvironmentVariable("QT_QPA_PLATFORM").split(u';').contains(QLatin1String(kNoDisplayPlatform));
 }
 
-String ApplicationPeer::ExecutablePath() const { return FromQ(QCoreApplication::applicationFilePath()); }
 String ApplicationPeer::Name() const { return FromQ(QCoreApplication::applicationName()); }
 void ApplicationPeer::SetName(const String& name) { QCoreApplication::setApplicationName(ToQ(name)); }
 void ApplicationPeer::SetDesktopFileName(const String& name) { QGuiApplication::setDesktopFileName(ToQ(name)); }
 
-void ApplicationPeer::SetWindowIcon(const std::vector<String>& pngFiles)
+void ApplicationPeer::SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages)
 {
     QIcon icon;
-    for (const String& file : pngFiles) {
-        if (!QFileInfo::exists(ToQ(file)))
-            continue;
-        // Read as PNG by name: letting Qt guess the format would load every image plugin, the SVG
-        // renderer among them, at each start.
-        QImageReader reader(ToQ(file), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull())
+    // Read as PNG by name: letting Qt guess the format would load every image plugin, the SVG
+    // renderer among them, at each start.
+    for (const std::span<const unsigned char> png : pngImages)
+        if (const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "png"); !image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
-    }
     QApplication::setWindowIcon(icon);
 }
 

@@ -9,6 +9,7 @@
 #include "vcl/forms.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class QObject;
@@ -177,13 +178,12 @@ public:
     // Whether Qt started on a display: false where none of the platforms tried could open one.
     bool ReachedDisplay() const;
 
-    String ExecutablePath() const;
     String Name() const;
     void SetName(const String& name);
     // The name of the desktop entry that describes the program.
     void SetDesktopFileName(const String& name);
-    // The window icon from PNG files (missing ones are skipped).
-    void SetWindowIcon(const std::vector<String>& pngFiles);
+    // The window icon from PNG images, one per size.
+    void SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages);
     // Faces that stand in for a font family that is not installed.
     void SetFontSubstitutes(const String& family, const std::vector<String>& substitutes);
     // The face of what Qt draws of its own: boxes, menus.

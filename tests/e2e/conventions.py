@@ -1,10 +1,13 @@
 """What a user touches behaves as on the desktop the program comes from, seen through the X server:
 the input selected when the window starts, a held Enter or space bar, the pointer over a warning
 box, Qt's own texts, and the window as a screen reader finds it."""
+import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
-from desktop import CAPTION, ProgramCase, busy_machine, resolver_queries, wait_until
+from desktop import CAPTION, Program, ProgramCase, busy_machine, resolver_queries, wait_until
 
 
 def setUpModule():
@@ -124,6 +127,19 @@ class Conventions(ProgramCase):
         self.assertEqual([w.getRole() for w in windows], [pyatspi.ROLE_FRAME])
         self.assertEqual(self.desktop.text_property(self.program.window, "_NET_WM_ICON_NAME"), "Kelvarin",
                          "task bars name the window by the application's title")
+
+    def test_a_copy_of_the_program_shows_the_same_window_icon(self):
+        icon = self.desktop.window_icon(self.program.window)
+        self.assertEqual(sorted(icon), [16, 32, 48, 64])
+        self.assertTrue(any(pixel >> 24 for pixel in icon[48][2]), "the icon shows something")
+        self.program.stop()
+        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        # The program alone, out of its tree: no icon files beside it.
+        with tempfile.TemporaryDirectory() as folder:
+            copy = shutil.copy(os.environ["KELVARIN_PROGRAM"], folder)
+            program = Program(self.desktop, [copy])
+            self.addCleanup(program.stop)
+            self.assertEqual(self.desktop.window_icon(program.wait_for_window()), icon)
 
 
 if __name__ == "__main__":

@@ -256,6 +256,17 @@ class Desktop:
         state = self._property(window, "_NET_WM_STATE") or []
         return self.x.intern_atom("_NET_WM_STATE_MODAL") in state
 
+    def window_icon(self, window):
+        """The icon a window gives task bars and switchers (_NET_WM_ICON): its images by size, each
+        as its width, height and pixels."""
+        values = list(self._property(window, "_NET_WM_ICON", Xatom.CARDINAL) or [])
+        images = {}
+        while values:
+            width, height = values[0], values[1]
+            images[width] = (width, height, tuple(values[2:2 + width * height]))
+            values = values[2 + width * height:]
+        return images
+
     def text_property(self, window, name):
         value = self._property(window, name)
         return value.decode("utf-8") if isinstance(value, bytes) else value
