@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -180,25 +182,34 @@ TEST(ScreenCursor, ArrowWhileABoxWaitsThenTheProgramsCursorAgain)
     EXPECT_EQ(during, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
 }
 
-// A bare form with one button and one check box, made as the program makes its window.
+// A bare form with a control of each kind, made as the program makes its window.
 class LibraryForm : public TForm {
 public:
     LibraryForm()
         : Button(new TButton(this)), Box(new TCheckBox(this)), Memo(new TMemo(this)), Edit(new TEdit(this)),
-          Other(new TButton(this))
+          Other(new TButton(this)), Caption(new TLabel(this))
     {
         SetName(u"LibraryForm");
+        SetColor(clBtnFace);
+        SetClientSize(300, 200);
         Button->SetName(u"Button");
+        Button->SetBounds(100, 10, 80, 25);
+        Button->SetCaption(u"変換");
         Box->SetName(u"Box");
         Edit->SetName(u"Edit");
         Other->SetName(u"Other");
         Other->SetDefault(true);
+        Caption->SetName(u"Caption");
+        Caption->SetBounds(8, 10, 80, 20);
+        Caption->SetCaption(u"IPアドレス");
+        Caption->SetColor(clYellow);
     }
     TButton* Button;
     TCheckBox* Box;
     TMemo* Memo;
     TEdit* Edit;
     TButton* Other; // the default button
+    TLabel* Caption; // on a fixed background
 };
 
 class LibraryTest : public ::testing::Test {
@@ -385,6 +396,74 @@ TEST_F(KeyTest, SpaceHeldWhileTheFocusMovesActsNowhere)
     Send(button, Qt::Key_Space, {'P', 500});
     Send(button, Qt::Key_Space, {'R', 550});
     EXPECT_EQ(clicks, 1);
+}
+
+// A desktop colour scheme as Qt's palette has it: the window's and buttons' faces and their texts.
+struct Scheme {
+    const char* name;
+    QRgb face, text;
+    // The caption's text on yellow: the scheme's own where it reads, else black.
+    QRgb caption;
+};
+
+const Scheme kSchemes[] = {
+    {"light", 0xefefef, 0x000000, 0x000000},
+    {"light, blue text", 0xf0f0f0, 0x1a237e, 0x1a237e},
+    {"Breeze Dark", 0x292c30, 0xfcfcfc, 0x000000},
+    {"Adwaita-dark", 0x353535, 0xeeeeec, 0x000000},
+    {"high contrast, white on black", 0x000000, 0xffffff, 0x000000},
+    {"high contrast, yellow on black", 0x000000, 0xffff00, 0x000000},
+    {"high contrast, black on white", 0xffffff, 0x000000, 0x000000},
+    {"light again", 0xefefef, 0x202020, 0x202020},
+};
+
+// The colours of an image, with how many pixels show each.
+std::map<QRgb, int> Colours(const QImage& image)
+{
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++colours[image.pixel(x, y) & 0xffffff];
+    return colours;
+}
+
+TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
+{
+    const QPalette desktop = QApplication::palette();
+    auto* caption = window_->findChild<QWidget*>("Caption");
+    auto* button = window_->findChild<QWidget*>("Button");
+    ASSERT_NE(caption, nullptr);
+    // Text drawn without antialiasing, so that its pixels show its colour unmixed.
+    for (QWidget* widget : {caption, button}) {
+        QFont font = widget->font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        widget->setFont(font);
+    }
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, QColor::fromRgb(scheme.text));
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents(); // Qt posts the change to each window
+
+        const auto colours = Colours(caption->grab().toImage());
+        ASSERT_FALSE(colours.empty());
+        const QRgb background = std::max_element(colours.begin(), colours.end(),
+                                                 [](auto& a, auto& b) { return a.second < b.second; })->first;
+        EXPECT_EQ(background, 0xffff00u) << "the caption's background stays yellow";
+        EXPECT_TRUE(colours.contains(scheme.caption)) << "text drawn in " << std::hex << scheme.caption;
+        double best = 1;
+        for (const auto& [colour, count] : colours)
+            best = std::max(best, ContrastRatio(static_cast<TColor>(qBlue(colour) << 16 | qGreen(colour) << 8 | qRed(colour)), clYellow));
+        EXPECT_GE(best, kReadableContrast) << "the text's contrast with the yellow";
+
+        // Everything else follows the scheme: the form's face, a button's text.
+        const QImage form = window_->grab().toImage();
+        EXPECT_EQ(form.pixel(form.width() - 2, form.height() - 2) & 0xffffff, scheme.face) << "the form's face";
+        EXPECT_TRUE(Colours(button->grab().toImage()).contains(scheme.text)) << "the button's text";
+    }
+    QApplication::setPalette(desktop);
 }
 
 TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)

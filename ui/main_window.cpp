@@ -15,7 +15,7 @@ TForm1::TForm1()
     SetPixelsPerInch(120);
     Font()->SetName(u"ＭＳ Ｐゴシック");
     Font()->SetHeight(-15);
-    SetColor(TColor::clBtnFace);
+    SetColor(clBtnFace);
     SetPosition(228, 159);
     SetClientSize(610, 234);
     SetBorderStyle(TFormBorderStyle::bsDialog);
@@ -25,7 +25,7 @@ TForm1::TForm1()
     Label1->SetName(u"Label1");
     Label1->SetBounds(8, 16, 64, 15);
     Label1->SetCaption(u"IPアドレス");
-    Label1->SetColor(TColor::clYellow);
+    Label1->SetColor(clYellow);
     Label1->SetFocusControl(Edit1);
 
     Edit1->SetName(u"Edit1");

@@ -6,7 +6,29 @@
 #include "vcl/peers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+namespace {
+
+// The relative luminance of a fixed colour (WCAG 2): its linear red, green and blue, weighted as the
+// eye sees them.
+double Luminance(TColor color)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color & 0xFF) + 0.7152 * linear((color >> 8) & 0xFF) + 0.0722 * linear((color >> 16) & 0xFF);
+}
+
+} // namespace
+
+double ContrastRatio(TColor a, TColor b)
+{
+    const double first = Luminance(a), second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
@@ -72,7 +94,26 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::SetColor(TColor color)
 {
+    color_ = color;
     peer_->SetBackground(color);
+    KeepTextReadable();
+}
+
+void TControl::ColorsChanged()
+{
+    KeepTextReadable();
+}
+
+void TControl::KeepTextReadable()
+{
+    // The desktop's own colours are made to go together; a fixed background may clash with its text
+    // in one scheme or another (the desktop's light text on yellow, in a dark scheme).
+    const bool fixed = color_ != clDefault && (color_ & clSystemColor) != clSystemColor;
+    if (!fixed || ContrastRatio(peer_->DesktopTextColor(), color_) >= kReadableContrast) {
+        peer_->SetTextColor(clDefault);
+        return;
+    }
+    peer_->SetTextColor(ContrastRatio(clBlack, color_) >= ContrastRatio(clWhite, color_) ? clBlack : clWhite);
 }
 
 void TControl::SetAccessibleName(const String& name)

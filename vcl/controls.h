@@ -51,8 +51,22 @@ private:
 
 class TForm;
 
-// Colours by the library's names. clBtnFace is the desktop's face colour of buttons and dialogs.
-enum class TColor { clBtnFace, clYellow };
+// A colour as the library writes it: a fixed colour as 0x00BBGGRR; one of the desktop's colours
+// (clSystemColor and the colour's index), which follows the desktop's colour scheme as it changes;
+// or clDefault, the control's own colour in that scheme.
+using TColor = int;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnFace = clSystemColor | 15; // the face of buttons and dialogs
+constexpr TColor clDefault = 0x20000000;
+
+// The contrast of two fixed colours as WCAG 2 measures it, from 1 (the same) to 21 (black and white).
+double ContrastRatio(TColor a, TColor b);
+// The least contrast of text with its background that reads (WCAG 2, level AA, normal text).
+constexpr double kReadableContrast = 4.5;
 
 struct TRect {
     int Left, Top, Width, Height;
@@ -92,6 +106,9 @@ public:
     int Height() const { return Bounds().Height; }
     TRect Bounds() const;
     void SetBounds(int left, int top, int width, int height);
+    // The background. Text on a fixed background stays readable: where the desktop's colour scheme
+    // would put text of too little contrast on it, the text is black or white instead.
+    TColor Color() const { return color_; }
     void SetColor(TColor color);
     // The control's place in the tab order of its form; -1 for a control that takes no focus.
     int TabOrder() const { return tabOrder_; }
@@ -111,6 +128,8 @@ public:
     bool KeyMessage(const TKeyMessage& message);
     // The control has become its form's active control.
     virtual void Entered(bool /*byMouse*/) {}
+    // The desktop's colours have changed (its colour scheme), or the colours the control inherits.
+    void ColorsChanged();
 
     vcl::ControlPeer& Peer() const { return *peer_; }
 
@@ -126,8 +145,11 @@ protected:
     virtual bool KeyUp(TKey /*key*/, TShiftState /*shift*/, bool /*endsPress*/) { return false; }
 
 private:
+    void KeepTextReadable();
+
     std::unique_ptr<vcl::ControlPeer> peer_;
     int tabOrder_ = -1;
+    TColor color_ = clDefault;
 };
 
 class TLabel : public TControl {

@@ -74,6 +74,17 @@ String FromQ(const QString& text)
     return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
+// A fixed colour (0x00BBGGRR), not the desktop's nor a control's own.
+bool IsFixed(TColor color)
+{
+    return color != clDefault && (color & clSystemColor) != clSystemColor;
+}
+
+QColor ToQColor(TColor color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
 // Qt's own connection to the X server, or null on another platform.
 #ifdef KELVARIN_HAS_XCB
 xcb_connection_t* XConnection()
@@ -156,6 +167,10 @@ protected:
         }
         case QEvent::FocusOut:
             Dispatch([&] { front_.FocusLost(); });
+            return false;
+        case QEvent::PaletteChange:
+        case QEvent::ApplicationPaletteChange:
+            Dispatch([&] { front_.ColorsChanged(); });
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -403,11 +418,38 @@ void ControlPeer::SetBounds(const TRect& bounds)
 
 void ControlPeer::SetBackground(TColor color)
 {
-    QPalette palette = widget_->palette();
-    const QColor background = color == TColor::clYellow ? QColor(Qt::yellow) : palette.color(QPalette::Button);
-    palette.setColor(widget_->backgroundRole(), background);
+    background_ = color;
+    widget_->setAutoFillBackground(color != clDefault);
+    // The desktop's colour by its role in Qt's palette, which follows the scheme.
+    if (color == clBtnFace)
+        widget_->setBackgroundRole(QPalette::Button);
+    ApplyColors();
+}
+
+void ControlPeer::SetTextColor(TColor color)
+{
+    if (color == text_)
+        return;
+    text_ = color;
+    ApplyColors();
+}
+
+void ControlPeer::ApplyColors()
+{
+    // A palette of only the colours set: the widget resolves the others from its parent's, and
+    // follows them as they change.
+    QPalette palette;
+    if (IsFixed(background_))
+        palette.setColor(widget_->backgroundRole(), ToQColor(background_));
+    if (IsFixed(text_))
+        palette.setColor(widget_->foregroundRole(), ToQColor(text_));
     widget_->setPalette(palette);
-    widget_->setAutoFillBackground(true);
+}
+
+TColor ControlPeer::DesktopTextColor() const
+{
+    const QColor color = QApplication::palette(widget_).color(widget_->foregroundRole());
+    return color.red() | color.green() << 8 | color.blue() << 16;
 }
 
 void ControlPeer::SetAccessibleName(const String& name)

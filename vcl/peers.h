@@ -38,7 +38,13 @@ public:
     void SetName(const String& name);
     TRect Bounds() const;
     void SetBounds(const TRect& bounds);
+    // The background: clDefault the widget's own, one of the desktop's colours (following its
+    // scheme), or a fixed colour.
     void SetBackground(TColor color);
+    // The text's colour: clDefault as the desktop's scheme has it, or a fixed colour.
+    void SetTextColor(TColor color);
+    // The colour the desktop's scheme gives the text of this kind of control, as a fixed colour.
+    TColor DesktopTextColor() const;
     void SetAccessibleName(const String& name);
     // The control's caption or text.
     virtual String Text() const = 0;
@@ -53,7 +59,12 @@ protected:
     QWidget* widget_;
 
 private:
+    // Gives the widget the colours set here as its own; the rest it inherits.
+    void ApplyColors();
+
     QObject* forwarder_;
+    TColor background_ = clDefault;
+    TColor text_ = clDefault;
 };
 
 class LabelPeer : public ControlPeer {
