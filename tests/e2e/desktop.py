@@ -47,6 +47,21 @@ def designed_bounds(name, dpi):
     return tuple(_muldiv(value, height, 15) for value in DESIGN[name])
 
 
+def luminance(colour):
+    """The relative luminance of an (red, green, blue) colour, as WCAG 2 measures it."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    red, green, blue = colour
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue)
+
+
+def contrast(a, b):
+    """The contrast of two colours, from 1 (the same) to 21 (black and white), as WCAG 2 measures it."""
+    lighter, darker = sorted([luminance(a), luminance(b)], reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
 def _die_with_parent():
     """In a child before it runs: the kernel ends it when the test process ends, however that ends."""
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
@@ -256,6 +271,13 @@ class Desktop:
         state = self._property(window, "_NET_WM_STATE") or []
         return self.x.intern_atom("_NET_WM_STATE_MODAL") in state
 
+    def pixels(self, window, x, y, width, height):
+        """The colours a window shows in a rectangle of its own, as rows of (red, green, blue)."""
+        image = window.get_image(x, y, width, height, X.ZPixmap, 0xffffffff)
+        data, stride = image.data, len(image.data) // height
+        return [[(data[row * stride + 4 * col + 2], data[row * stride + 4 * col + 1], data[row * stride + 4 * col])
+                 for col in range(width)] for row in range(height)]
+
     def window_icon(self, window):
         """The icon a window gives task bars and switchers (_NET_WM_ICON): its images by size, each
         as its width, height and pixels."""
@@ -437,9 +459,11 @@ class Program:
         import pyatspi  # after the desktop has set the bus address
 
         def find():
+            # The program's own: where Qt's GTK theme loads GTK, GTK's bridge registers an
+            # application of its own for the process too, with no windows.
             desktop = pyatspi.Registry.getDesktop(0)
             for app in desktop:
-                if app is not None and app.get_process_id() == self.process.pid:
+                if app is not None and app.get_process_id() == self.process.pid and app.childCount > 0:
                     return app
             return None
         if self._app is None:

@@ -1,0 +1,93 @@
+"""The window in the colour schemes of the desktops people run, as Qt takes them from each: KDE's
+Breeze Dark (its kdeglobals, read by Qt's KDE theme), a dark palette of qt6ct, GNOME's Adwaita-dark
+through Qt's GTK theme, and the light default. In each, the caption's text reads on its yellow (a
+contrast of at least 4.5 to 1, by the pixels on the screen), and the window's face is the scheme's."""
+import collections
+import os
+import shutil
+import tempfile
+import unittest
+
+from desktop import CAPTION, Program, ProgramCase, contrast, designed_bounds, luminance, wait_until
+
+YELLOW = (255, 255, 0)
+
+
+def kde(name):
+    """A KDE session with its colour scheme `name` (the breeze style's scheme files) as its kdeglobals."""
+    def configure(config):
+        shutil.copy(f"/usr/share/color-schemes/{name}.colors", os.path.join(config, "kdeglobals"))
+        return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+    return configure
+
+
+def qt6ct(scheme):
+    """qt6ct as Qt's platform theme, with one of its palettes."""
+    def configure(config):
+        os.makedirs(os.path.join(config, "qt6ct"))
+        with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w", encoding="utf-8") as f:
+            f.write(f"[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/{scheme}.conf\n"
+                    "style=Fusion\n")
+        return {"QT_QPA_PLATFORMTHEME": "qt6ct"}
+    return configure
+
+
+def gtk(theme):
+    """A GNOME session with Qt's GTK theme, and a GTK theme chosen."""
+    def configure(config):
+        return {"XDG_CURRENT_DESKTOP": "GNOME", "QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": theme}
+    return configure
+
+
+def light(config):
+    return {}
+
+
+# Each scheme, and the face of buttons and dialogs it gives: the colour its file names, or "dark"
+# where Qt works it out from GTK's theme (differently in each version).
+SCHEMES = [
+    ("light, Qt's own", light, (239, 239, 239)),
+    ("KDE Breeze", kde("BreezeLight"), (252, 252, 252)),
+    ("KDE Breeze Dark", kde("BreezeDark"), (49, 54, 59)),
+    ("qt6ct darker", qt6ct("darker"), (0x42, 0x42, 0x45)),
+    ("GNOME Adwaita-dark", gtk("Adwaita:dark"), "dark"),
+]
+
+
+def setUpModule():
+    ProgramCase.start_desktop()
+
+
+def tearDownModule():
+    ProgramCase.stop_desktop()
+
+
+class ColourSchemes(unittest.TestCase):
+    def test_caption_reads_on_its_yellow_and_the_face_is_the_schemes(self):
+        desktop = ProgramCase.desktop
+        for name, configure, face in SCHEMES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as config:
+                program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]],
+                                  dict(configure(config), XDG_CONFIG_HOME=config))
+                try:
+                    window = program.wait_for_window()
+                    wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
+                    program.sync()
+                    x, y, width, height = designed_bounds("Label1", 96)
+                    colours = collections.Counter(c for row in desktop.pixels(window, x, y, width, height) for c in row)
+                    self.assertEqual(colours.most_common(1)[0][0], YELLOW, "the caption's background")
+                    text = max(colours, key=lambda colour: contrast(colour, YELLOW))
+                    self.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on yellow")
+                    # The face, below the log and clear of every control.
+                    shown = desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
+                    if face == "dark":
+                        self.assertLess(luminance(shown), 0.1, f"the window's face {shown}")
+                    else:
+                        self.assertEqual(shown, face, "the window's face")
+                finally:
+                    program.stop()
+                    wait_until(lambda: desktop.window_named(CAPTION) is None, what="the window to go")
+
+
+if __name__ == "__main__":
+    unittest.main()
