@@ -2,6 +2,8 @@
 // requests to them and report Qt's signals and events to the fronts.
 #include "vcl/peers.h"
 
+#include "vcl/qt_wayland.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +85,13 @@ bool IsFixed(TColor color)
 QColor ToQColor(TColor color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// Where a widget's client area starts: below the title bar on a window that the library frames
+// (its contents margins).
+QPoint ClientOrigin(const QWidget* widget)
+{
+    return widget ? widget->contentsRect().topLeft() : QPoint();
 }
 
 // Qt's own connection to the X server, or null on another platform.
@@ -379,7 +388,7 @@ QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(object ? object->parent() : nullptr); memo && memo->viewport() == object)
         return new AccessibleMemoText(memo->viewport());
-    return nullptr;
+    return AccessibleTitleBar(object);
 }
 
 } // namespace
@@ -407,13 +416,13 @@ void ControlPeer::SetName(const String& name)
 
 TRect ControlPeer::Bounds() const
 {
-    const QRect r = widget_->geometry();
+    const QRect r = widget_->geometry().translated(-ClientOrigin(widget_->parentWidget()));
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
 void ControlPeer::SetBounds(const TRect& bounds)
 {
-    widget_->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    widget_->setGeometry(QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height).translated(ClientOrigin(widget_->parentWidget())));
 }
 
 void ControlPeer::SetBackground(TColor color)
@@ -564,15 +573,24 @@ FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget(front)) {}
 String FormPeer::Text() const { return FromQ(widget_->windowTitle()); }
 void FormPeer::SetText(const String& text) { widget_->setWindowTitle(ToQ(text)); }
 
+TRect FormPeer::Bounds() const
+{
+    const QRect client = widget_->contentsRect();
+    return {widget_->x(), widget_->y(), client.width(), client.height()};
+}
+
 void FormPeer::SetClientSize(int width, int height, bool fixed)
 {
+    // The window holds the client area and the title bar that the library may draw above it.
+    const QMargins frame = widget_->contentsMargins();
+    const QSize size(width + frame.left() + frame.right(), height + frame.top() + frame.bottom());
     if (fixed) {
-        widget_->setFixedSize(width, height);
+        widget_->setFixedSize(size);
         return;
     }
     widget_->setMinimumSize(0, 0);
     widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    widget_->resize(width, height);
+    widget_->resize(size);
 }
 
 void FormPeer::SetPosition(int left, int top)
@@ -611,6 +629,8 @@ void FormPeer::SetFrame(const TFrame& frame)
     if (frame.MaximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     widget_->setWindowFlags(flags);
+    if (LibraryDrawsFrames())
+        DrawFrame(widget_, frame.CloseBox);
 }
 
 void FormPeer::SetFontFamily(const String& family)
@@ -865,6 +885,9 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
     // Text is data, never markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which sets the box's window flags anew.
+    if (LibraryDrawsFrames())
+        DrawFrame(&box, true);
     box.exec();
 }
 

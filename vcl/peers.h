@@ -3,7 +3,8 @@
 // The rule of the library: the front classes (controls.h, forms.h) own every behaviour of the
 // library (when events fire, what Enter does, how lines are added, the screen cursor) and include no
 // Qt; a peer creates its Qt object, forwards the front's requests to it, and turns Qt's signals and
-// events into calls of the front, nothing more. Only peers.cpp includes Qt.
+// events into calls of the front, nothing more. Only the peers' files include Qt: peers.cpp, and
+// qt_wayland.cpp for the frames of windows on Wayland.
 #pragma once
 
 #include "vcl/forms.h"
@@ -36,7 +37,8 @@ public:
 
     String Name() const;
     void SetName(const String& name);
-    TRect Bounds() const;
+    // The place in the parent's client area: on a window that the library frames, below its title bar.
+    virtual TRect Bounds() const;
     void SetBounds(const TRect& bounds);
     // The background: clDefault the widget's own, one of the desktop's colours (following its
     // scheme), or a fixed colour.
@@ -151,6 +153,8 @@ struct TFrame {
 class FormPeer : public ControlPeer {
 public:
     explicit FormPeer(TForm& front);
+    // The window's place, and the size of its client area.
+    TRect Bounds() const override;
     String Text() const override;
     void SetText(const String& text) override;
     void SetClientSize(int width, int height, bool fixed);

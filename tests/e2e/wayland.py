@@ -1,9 +1,25 @@
 """The program in a Wayland session without X: it runs on Wayland, in its fixed size, with its
-captions, converts, and ends with exit code 0. The compositor takes no synthetic input, so the
-controls are worked through the accessibility bus, as a screen reader works them."""
+captions, converts, and ends with exit code 0. The compositor (weston) draws no frames, so the
+library draws its windows' title bars: each offers the close box alone, as the frame does on X. The
+compositor takes no synthetic input, so the controls are worked through the accessibility bus, as a
+screen reader works them."""
 import unittest
 
 from desktop import CAPTION, ProgramCase, wait_until
+
+
+def title_bar(window):
+    """The title bar of a window as assistive technology finds it: a panel named by the window's
+    title, first among the window's children; None where the window has none."""
+    import pyatspi
+    bars = [child for child in window if child is not None and child.getRole() == pyatspi.ROLE_PANEL
+            and child.name == window.name]
+    return bars[0] if bars else None
+
+
+def buttons(node):
+    import pyatspi
+    return [child.name for child in node if child is not None and child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
 
 
 def setUpModule():
@@ -23,7 +39,10 @@ class WaylandSession(ProgramCase):
                         program.platform_plugins())
         frame = [w for w in program.accessible() if w is not None and w.name == CAPTION][0]
         extents = frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        self.assertEqual((extents.width, extents.height), (488, 187))
+        bar = title_bar(frame)
+        self.assertIsNotNone(bar, "the window has a title bar")
+        height = bar.queryComponent().getExtents(pyatspi.WINDOW_COORDS).height
+        self.assertEqual((extents.width, extents.height - height), (488, 187), "the client area")
         self.assertEqual([program.text(name) for name in ["Label1", "Button1", "Button4", "Button3", "CheckBox1"]],
                          ["IPアドレス", "変換", "消去", "終了", "ＨＯＳＴ"])
 
@@ -34,6 +53,25 @@ class WaylandSession(ProgramCase):
 
         program.press("Button3")
         self.assertEqual(program.wait_for_exit(), 0)
+
+    def test_title_bars_offer_the_close_box_alone(self):
+        program = self.program
+        program.control("Edit1")
+        frame = [w for w in program.accessible() if w is not None and w.name == CAPTION][0]
+        self.assertEqual(buttons(title_bar(frame)), ["閉じる"], "the main window's title bar")
+
+        program.set_text("Edit1", "abc")
+        program.press("Button1")
+        box = wait_until(lambda: next((w for w in program.accessible() if w is not None and w.name == "警告"), None),
+                         what="the warning box")
+        self.assertEqual(buttons(title_bar(box)), ["閉じる"], "the warning box's title bar")
+        close = [child for child in title_bar(box) if child is not None][0]
+        close.queryAction().doAction(0)
+        wait_until(lambda: all(w is None or w.name != "警告" for w in program.accessible()), what="the box to close")
+
+        close = [child for child in title_bar(frame) if child is not None][0]
+        close.queryAction().doAction(0)
+        self.assertEqual(program.wait_for_exit(), 0, "the close box ends the program with 0")
 
 
 if __name__ == "__main__":

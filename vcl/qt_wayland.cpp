@@ -1,0 +1,225 @@
+// The Qt side of the class library on Wayland: a title bar of the library's own where the
+// compositor draws no frames. Qt's own (its "bradient" and "adwaita" decorations, 6.4 to 6.11)
+// offer minimise and maximise buttons and resizing at the edges whatever the window's flags ask
+// for, and Qt offers no public way to draw another.
+#include "vcl/qt_wayland.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <cstring>
+
+#if __has_include(<wayland-client.h>)
+#include <wayland-client.h>
+#define VCL_HAS_WAYLAND_CLIENT 1
+#endif
+
+namespace vcl {
+
+namespace {
+
+// Whether the compositor offers to draw the frames of windows (xdg-decoration), which Qt then asks
+// it to do.
+bool CompositorDrawsFrames()
+{
+#ifdef VCL_HAS_WAYLAND_CLIENT
+    auto* display = static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    if (!display)
+        return false;
+    // The registry read on a queue of its own: Qt reads its display's default queue meanwhile.
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_registry* registry = wl_display_get_registry(wrapper);
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        .global = [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        .global_remove = [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip_queue(display, queue);
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(wrapper);
+    wl_event_queue_destroy(queue);
+    return offered;
+#else
+    return false;
+#endif
+}
+
+// The close box: a round button with a cross, as GNOME draws it, named as Qt names a close button.
+class CloseBox : public QAbstractButton {
+public:
+    explicit CloseBox(QWidget* bar) : QAbstractButton(bar)
+    {
+        setObjectName(QStringLiteral("CloseBox"));
+        setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close"));
+        setFocusPolicy(Qt::NoFocus); // a frame's button, not one of the window's controls
+        setAttribute(Qt::WA_Hover);
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (isDown() || underMouse()) {
+            QColor face = palette().color(QPalette::WindowText);
+            face.setAlphaF(isDown() ? 0.25 : 0.12);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(face);
+            painter.drawEllipse(circle);
+        }
+        const qreal arm = circle.width() / 6;
+        QPen pen(palette().color(isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText));
+        pen.setWidthF(qMax(1.0, circle.width() / 14));
+        painter.setPen(pen);
+        const QPointF centre = circle.center();
+        painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+        painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+    }
+};
+
+// The title bar: the window's title, centred; a drag moves the window.
+class TitleBar : public QWidget {
+public:
+    TitleBar(QWidget* window, bool closeBox) : QWidget(window), window_(window)
+    {
+        setObjectName(QStringLiteral("TitleBar"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Window);
+        if (closeBox)
+            closeBox_ = new CloseBox(this);
+        window->installEventFilter(this);
+        Place();
+    }
+
+    // The bar's height, from the window's text: a line of it and room around.
+    int BarHeight() const { return qRound(window_->fontInfo().pixelSize() * 2.5); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::FontChange:
+            Place();
+            break;
+        case QEvent::WindowTitleChange:
+        case QEvent::ActivationChange:
+            update();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, height() - 1, width(), height() - 1);
+        QFont font = window_->font();
+        font.setBold(true);
+        painter.setFont(font);
+        const bool active = window_->isActiveWindow();
+        painter.setPen(palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        // Centred on the window, clear of the close box.
+        const int clear = closeBox_ ? width() - closeBox_->x() : 0;
+        const QRect room = rect().adjusted(clear, 0, -clear, 0);
+        painter.drawText(room, Qt::AlignCenter, painter.fontMetrics().elidedText(window_->windowTitle(), Qt::ElideRight, room.width()));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && window_->windowHandle())
+            window_->windowHandle()->startSystemMove();
+    }
+
+private:
+    void Place()
+    {
+        const int height = BarHeight();
+        setGeometry(0, 0, window_->width(), height);
+        if (closeBox_) {
+            const int side = height * 2 / 3;
+            closeBox_->setGeometry(width() - (height - side) / 2 - side, (height - side) / 2, side, side);
+        }
+        // The client area starts below the bar and keeps its size: the window grows by the bar,
+        // and what the client area holds moves down with it (a layout places its widgets itself).
+        const QMargins margins = window_->contentsMargins();
+        const int shift = height - margins.top();
+        if (shift == 0)
+            return;
+        window_->setContentsMargins(margins.left(), height, margins.right(), margins.bottom());
+        if (window_->layout())
+            return;
+        for (QObject* child : window_->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget != this && !widget->isWindow())
+                widget->move(widget->x(), widget->y() + shift);
+        }
+        const QSize size(window_->width(), window_->height() + shift);
+        if (window_->minimumSize() == window_->maximumSize())
+            window_->setFixedSize(size);
+        else
+            window_->resize(size);
+    }
+
+    QWidget* window_;
+    CloseBox* closeBox_ = nullptr;
+};
+
+// The title bar to assistive technology: a panel named by its window's title. (Qt tells AT-SPI
+// that a "title bar" is text.)
+class AccessibleBar : public QAccessibleWidget {
+public:
+    explicit AccessibleBar(QWidget* bar) : QAccessibleWidget(bar, QAccessible::Pane) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->window()->windowTitle() : QAccessibleWidget::text(t);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* AccessibleTitleBar(QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->objectName() != QLatin1String("TitleBar") || widget->parentWidget() != widget->window())
+        return nullptr;
+    return new AccessibleBar(widget);
+}
+
+bool LibraryDrawsFrames()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") && !CompositorDrawsFrames();
+}
+
+void DrawFrame(QWidget* window, bool closeBox)
+{
+    // Its type alone: Qt drops the frameless hint beside the hints of frame buttons.
+    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+    // Found by name: TitleBar has no meta-object of its own to be found by.
+    if (!window->findChild<QWidget*>(QStringLiteral("TitleBar"), Qt::FindDirectChildrenOnly))
+        new TitleBar(window, closeBox);
+}
+
+} // namespace vcl

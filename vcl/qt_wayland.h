@@ -1,0 +1,26 @@
+// The Qt side of the class library on Wayland: the frame of windows that the compositor leaves to
+// the program.
+#pragma once
+
+class QAccessibleInterface;
+class QObject;
+class QWidget;
+
+namespace vcl {
+
+// Whether the library draws the frames of its windows itself: on Wayland, where the compositor
+// draws none (no server-side decorations) and the user has not turned frames off. Qt's own frames
+// there offer minimise, maximise and resizing whatever the window asks for.
+bool LibraryDrawsFrames();
+
+// Frames a top-level window with a title bar of the library's own: the window's title, the close
+// box where `closeBox`, moving by a drag, and nothing else (no resizing, no maximising), as a
+// dialog frame on X. The bar takes the top of the window: its contents margins keep the client area
+// below it.
+void DrawFrame(QWidget* window, bool closeBox);
+
+// What assistive technology is told of `object` where it is the title bar of DrawFrame: a panel
+// named by its window's title. Null for any other object.
+QAccessibleInterface* AccessibleTitleBar(QObject* object);
+
+} // namespace vcl
