@@ -126,8 +126,16 @@ class Desktop:
         os.mkdir(runtime, 0o700)
         # Qt exposes its widgets on the accessibility bus only to a screen reader, or when asked to.
         self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=self.folder, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
-                     "QT_SCREEN_SCALE_FACTORS"]:
+        # Nothing of the session the tests are started from: its displays, its desktop's settings
+        # and colour scheme (the configuration folders under HOME, and those named elsewhere), its
+        # input method, its choices for Qt.
+        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                     "DESKTOP_SESSION", "KDE_SESSION_VERSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                     "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GTK_THEME",
+                     "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS", "IBUS_ADDRESS", "IBUS_ADDRESS_FILE",
+                     "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                     "QT_FONT_DPI", "QT_WAYLAND_DECORATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION"]:
             self.env.pop(name, None)
             os.environ.pop(name, None)
         if server == "xvfb":
@@ -151,8 +159,26 @@ class Desktop:
         self.gives_focus = server == "xvfb" and window_manager
         if self.gives_focus:
             self._start(["openbox", "--sm-disable"])
-            wait_until(lambda: self._property(self.root, "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+            self._wait_for_window_manager()
         os.environ.update(self.env)
+
+    def _wait_for_window_manager(self):
+        """Returns once the window manager manages new windows. It names itself on the root window
+        (_NET_SUPPORTING_WM_CHECK) before it has finished starting, and a window mapped meanwhile
+        stays unmapped and unmanaged: so a window of the desktop's own is mapped until the window
+        manager lists it."""
+        wait_until(lambda: self._property(self.root, "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+        probe = self.root.create_window(0, 0, 10, 10, 0, self.x.screen().root_depth)
+        probe.set_wm_name("window manager check")
+        try:
+            def managed():
+                probe.map()
+                self.x.sync()
+                return probe.id in (self._property(self.root, "_NET_CLIENT_LIST") or [])
+            wait_until(managed, timeout=60, what="the window manager to manage windows")
+        finally:
+            probe.destroy()
+            self.x.sync()
 
     def set_resolution(self, dpi):
         """The resolution the desktop gives programs started from now on, as a desktop session sets
@@ -166,9 +192,15 @@ class Desktop:
         records where each input field's caret is said to be: where the panel opens the candidates.
         Returns a function that gives the places recorded so far, as (x, y, width, height)."""
         address = f"unix:path={os.path.join(self.folder, 'ibus')}"
-        self.env.update(IBUS_ADDRESS=address, QT_IM_MODULE="ibus")
-        self._start(["ibus-daemon", "--panel=disable", "--config=disable", "--emoji-extension=disable",
-                     f"--address={address}"])
+        daemon = self._start(["ibus-daemon", "--panel=disable", "--config=disable", "--emoji-extension=disable",
+                              f"--address={address}"])
+        # Programs find the daemon by the file it names: not by the one that ibus writes under the
+        # user's configuration, the machine's id and the display's number, where another input
+        # method (fcitx5's ibus front end, the user's own daemon) may write its own.
+        address_file = os.path.join(self.folder, "ibus-address")
+        with open(address_file, "w", encoding="utf-8") as f:
+            f.write(f"IBUS_ADDRESS={address}\nIBUS_DAEMON_PID={daemon.pid}\n")
+        self.env.update(IBUS_ADDRESS=address, IBUS_ADDRESS_FILE=address_file, QT_IM_MODULE="ibus")
         places = os.path.join(self.folder, "caret-places")
         with open(places, "w", encoding="utf-8") as out:
             self._start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out)
@@ -429,7 +461,10 @@ class Program:
             if self.process.poll() is not None:
                 raise AssertionError(f"the program ended with {self.process.returncode}: {self.log()}")
             return self.desktop.window_named(CAPTION)
-        self.window = wait_until(shown, timeout, "the main window")
+        try:
+            self.window = wait_until(shown, timeout, "the main window")
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; the program wrote: {self.log()!r}") from None
         return self.window
 
     def log(self):

@@ -54,6 +54,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Chosen here, not by the caller: test discovery runs this program without ctest's environment.
     const char* asked = std::getenv("KELVARIN_TEST_SCREEN");
+    // Nothing of the desktop session the tests are started from: its theme, style and colour
+    // scheme, its input method, its choices for Qt's scaling.
+    for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "XDG_CURRENT_DESKTOP",
+                             "KDE_SESSION_VERSION", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI"})
+        unsetenv(name);
     setenv("QT_QPA_PLATFORM", OffscreenPlatform(asked ? asked : "").c_str(), 1);
     // Death tests run in a fresh copy of this program rather than a fork of one that has Qt running.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
