@@ -40,6 +40,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 // Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
@@ -104,6 +105,32 @@ xcb_connection_t* XConnection()
     return x11 ? x11->connection() : nullptr;
 }
 #endif
+
+// Tells the desktop which desktop entry an X window belongs to, as Qt 6.8 and later do themselves:
+// KDE reads _KDE_NET_WM_DESKTOP_FILE, GNOME _GTK_APPLICATION_ID, and task bars and switchers show the
+// entry's name and icon for the window.
+void NameDesktopEntry(QWidget* window)
+{
+#ifdef KELVARIN_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    const QByteArray entry = QGuiApplication::desktopFileName().toUtf8();
+    if (!connection || entry.isEmpty())
+        return;
+    const auto atom = [connection](const char* name) {
+        const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    for (const char* property : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"})
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom(property),
+                            utf8, 8, static_cast<uint32_t>(entry.size()), entry.constData());
+#else
+    Q_UNUSED(window);
+#endif
+}
 
 // Sends what Qt has queued for the X server now. Qt's xcb connection buffers requests until the
 // event loop next runs, so a change made just before a blocking call (the cursor, a repaint) would
@@ -652,6 +679,7 @@ void FormPeer::SetFontPixelSize(int pixels)
 void FormPeer::Show()
 {
     widget_->winId(); // the window system's window, before it is mapped
+    NameDesktopEntry(widget_);
     PlaceInScreenPixels();
     widget_->show();
 }

@@ -128,8 +128,12 @@ class Conventions(ProgramCase):
         self.assertEqual(self.desktop.text_property(self.program.window, "_NET_WM_ICON_NAME"), "Kelvarin",
                          "task bars name the window by the application's title")
 
-    def test_a_copy_of_the_program_shows_the_same_window_icon(self):
-        icon = self.desktop.window_icon(self.program.window)
+    def test_task_bars_find_the_windows_desktop_entry_and_a_copied_program_its_icon(self):
+        window = self.program.window
+        for name in ["_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"]:
+            self.assertEqual(self.desktop.text_property(window, name), "org.example.kelvarin", name)
+        self.assertEqual(window.get_wm_class(), ("kelvarin", "Kelvarin"), "the entry's StartupWMClass")
+        icon = self.desktop.window_icon(window)
         self.assertEqual(sorted(icon), [16, 32, 48, 64])
         self.assertTrue(any(pixel >> 24 for pixel in icon[48][2]), "the icon shows something")
         self.program.stop()
