@@ -2,13 +2,15 @@
 # shellcheck shell=bash
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev libxcb1-dev libxcb-xkb-dev libwayland-dev qt6-svg-dev
                 fonts-ipafont-gothic qt6-translations-l10n)
-test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils)
+test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils plasma-wayland-protocols libwayland-bin)
 # The end-to-end tests: an X server and a window manager, X input and cursor from Python, the
 # accessibility bus through which they read the controls, a Wayland compositor with XWayland and
-# Qt's Wayland platform, an input method (ibus, its Python bindings), X's selection (xsel), and the
-# desktops' colour schemes as Qt reads them (KDE's Breeze schemes, qt6ct, Qt's GTK theme).
+# Qt's Wayland platform, an input method (ibus, its Python bindings), X's selection (xsel), the
+# desktops' colour schemes as Qt reads them (KDE's Breeze schemes, qt6ct, Qt's GTK theme), and the
+# desktop shells themselves: GNOME Shell, and KDE's KWin with its Breeze title bars.
 e2e_packages=(xvfb openbox python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston xwayland qt6-wayland
-              ibus gir1.2-ibus-1.0 xsel kde-style-breeze qt6ct qt6-gtk-platformtheme)
+              ibus gir1.2-ibus-1.0 xsel kde-style-breeze qt6ct qt6-gtk-platformtheme gnome-shell kwin-wayland
+              kwin-style-breeze)
 # Making the Debian package, and checking it as a distribution would.
 package_packages=(dpkg-dev file binutils git)
 package_check_packages=(lintian appstream man-db desktop-file-utils locales)

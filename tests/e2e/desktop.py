@@ -116,12 +116,16 @@ def resolver_queries():
 
 class Desktop:
     """A desktop session: an X server (Xvfb at `dpi` dots per inch, with openbox unless window_manager
-    is False), or with server="weston" a headless Wayland compositor (with XWayland where xwayland is
-    True); and the session and accessibility buses. Sets its variables in this process's environment."""
+    is False); with server="weston" a headless Wayland compositor (with XWayland where xwayland is
+    True); or a real desktop shell run headless, with its XWayland: server="gnome" (GNOME Shell, its
+    text scaled to `dpi` as GNOME's settings scale it) or server="kwin" (KDE's KWin). And the
+    session and accessibility buses. Sets its variables in this process's environment."""
 
-    def __init__(self, dpi=96, window_manager=True, size=(1280, 1024), server="xvfb", xwayland=False):
+    def __init__(self, dpi=96, window_manager=True, size=(1280, 1024), server="xvfb", xwayland=False, prefix=None):
         self.folder = tempfile.mkdtemp(prefix="kelvarin-e2e-")
         self.processes = []
+        self.cleanups = []
+        self.server = server
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         # Qt exposes its widgets on the accessibility bus only to a screen reader, or when asked to.
@@ -129,38 +133,169 @@ class Desktop:
         # Nothing of the session the tests are started from: its displays, its desktop's settings
         # and colour scheme (the configuration folders under HOME, and those named elsewhere), its
         # input method, its choices for Qt.
-        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
-                     "DESKTOP_SESSION", "KDE_SESSION_VERSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                     "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GTK_THEME",
-                     "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS", "IBUS_ADDRESS", "IBUS_ADDRESS_FILE",
-                     "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
-                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                     "QT_FONT_DPI", "QT_WAYLAND_DECORATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION"]:
+        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP",
+                     "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_SESSION_VERSION", "KDE_FULL_SESSION",
+                     "GNOME_DESKTOP_SESSION_ID", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                     "XDG_STATE_HOME", "XDG_DATA_DIRS", "GTK_THEME", "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS",
+                     "IBUS_ADDRESS", "IBUS_ADDRESS_FILE", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME",
+                     "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                     "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_WAYLAND_DECORATION",
+                     "QT_WAYLAND_DISABLE_WINDOWDECORATION", "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"]:
             self.env.pop(name, None)
             os.environ.pop(name, None)
+        # Programs, desktop entries and icons installed under `prefix` are found first, as those
+        # installed under /usr/local are.
+        self.env["XDG_DATA_DIRS"] = ":".join([os.path.join(prefix, "share")] * bool(prefix) + ["/usr/local/share", "/usr/share"])
+        if prefix:
+            self.env["PATH"] = os.path.join(prefix, "bin") + os.pathsep + self.env["PATH"]
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("session", ["ca.desrt.dconf", "org.a11y.Bus"])
+        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         if server == "xvfb":
             self.env["DISPLAY"] = self._start_xvfb(dpi, size)
-        else:
+        elif server == "weston":
             self._start_weston(xwayland)
+        elif server == "gnome":
+            self._start_gnome(size, dpi)
+        elif server == "kwin":
+            self._start_kwin(size)
+        else:
+            raise ValueError(f"no such desktop: {server}")
         self.x = self.root = None
         if "DISPLAY" in self.env:
+            os.environ.update(self.env)  # XAUTHORITY, where the server asks for it
             self.x = display.Display(self.env["DISPLAY"])
             self.root = self.x.screen().root
             self.x.xfixes_query_version()
             # Where programs answer pings (sync_with).
             self.root.change_attributes(event_mask=X.StructureNotifyMask)
             self._pings = 0
-        if dpi != 96:
+        if server == "gnome":
+            self._start_gnome_settings()
+        elif dpi != 96:
             self.set_resolution(dpi)
-        bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
-        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         # The window manager gives a new window the keyboard focus (a headless compositor has no keyboard).
-        self.gives_focus = server == "xvfb" and window_manager
-        if self.gives_focus:
+        self.gives_focus = (server == "xvfb" and window_manager) or server in ("gnome", "kwin")
+        if server == "xvfb" and window_manager:
             self._start(["openbox", "--sm-disable"])
             self._wait_for_window_manager()
+        # GNOME takes input from its remote desktop interface, KWin's pointer from its fake input
+        # protocol: XWayland's XTEST stays inside XWayland, short of what the shell draws itself.
+        if server == "gnome":
+            self.input = _RemoteDesktop(self.env)
+        elif server == "kwin":
+            self.input = _KWinInput(self.x, self._start([os.environ["KELVARIN_KWIN_INPUT"]], stdin=subprocess.PIPE,
+                                                        stdout=subprocess.PIPE, stderr=None))
+        else:
+            self.input = _XTest(self.x) if self.x else None
         os.environ.update(self.env)
+
+    def _start_bus(self, name, services):
+        """A bus of the desktop's own: only the services named (by their D-Bus names) can be started
+        on it, so that nothing else installed (portals, file systems, calendars) takes part."""
+        folder = os.path.join(self.folder, f"{name}-services")
+        os.mkdir(folder)
+        for service in services:
+            source = f"/usr/share/dbus-1/services/{service}.service"
+            if os.path.exists(source):
+                shutil.copy(source, folder)
+        config = os.path.join(self.folder, f"{name}-bus.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir={self.folder}</listen>
+  <servicedir>{folder}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        bus = self._start(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        return bus.stdout.readline().decode().strip()
+
+    def _start_gnome(self, size, dpi):
+        """GNOME Shell, headless, on a monitor of `size` pixels, its text scaled to `dpi`. The shell
+        does not start without a system bus: one of the desktop's own stands in for it."""
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_bus("system", [])
+        for schema, key, value in [
+                ("org.gnome.desktop.interface", "text-scaling-factor", str(dpi / 96)),
+                ("org.gnome.desktop.interface", "enable-animations", "false"),
+                ("org.gnome.desktop.notifications", "show-banners", "false"),
+                ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'")]:
+            self.gsettings(schema, key, value)
+        log = os.path.join(self.folder, "gnome-shell.log")
+        with open(log, "w", encoding="utf-8") as out:
+            self._start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{size[0]}x{size[1]}"],
+                        stdout=out, stderr=subprocess.STDOUT)
+
+        def said(pattern):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                return re.search(pattern, f.read())
+        self.env["DISPLAY"] = wait_until(lambda: said(r"Using public X11 display (:\d+)"), 60,
+                                         "GNOME Shell's XWayland").group(1)
+        self.env["WAYLAND_DISPLAY"] = wait_until(lambda: said(r"Using Wayland display name '([^']+)'"),
+                                                 what="GNOME Shell's Wayland display").group(1)
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        self.env["XAUTHORITY"] = os.path.join(runtime, wait_until(
+            lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
+            what="XWayland's authority file"))
+        self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
+        # The shell opens in its overview; a session's first window shows on the desktop.
+        shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
+                   is not None, 60, "GNOME Shell on the session bus")
+        shell.set_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", False)
+        wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
+                                              "OverviewActive") is False, what="the overview to close")
+        self.shell_log = log
+
+    def gsettings(self, schema, key, value):
+        """Sets one of GNOME's settings, as its settings panel does; the shell and the settings
+        daemon follow it."""
+        subprocess.run(["gsettings", "set", schema, key, value], env=self.env, check=True)
+
+    def _start_gnome_settings(self):
+        """GNOME's settings daemon for X programs: it gives them the resolution (Xft.dpi) that the
+        text scaling factor makes, as in a GNOME session."""
+        self._start(["/usr/libexec/gsd-xsettings"])
+        wait_until(lambda: b"Xft.dpi" in (self._property(self.root, "RESOURCE_MANAGER") or b""), 30,
+                   "GNOME's settings daemon to give the resolution")
+
+    def _start_kwin(self, size):
+        """KWin, headless, on a virtual output of `size` pixels, with its XWayland. KWin starts a
+        program of the test's own as it starts a session's, which writes down the session's
+        variables (the displays)."""
+        # The packaged KWin carries file capabilities (to raise its own priority), which a container
+        # refuses to grant: a copy without them runs there too.
+        kwin = os.path.join(self.folder, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), kwin)
+        version = subprocess.run([kwin, "--version"], stdout=subprocess.PIPE, text=True, env=self.env).stdout
+        recorded, child = os.path.join(self.folder, "kwin-session"), os.path.join(self.folder, "session-child")
+        with open(child, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nenv > {recorded}.new && mv {recorded}.new {recorded}\nexec sleep infinity\n")
+        os.chmod(child, 0o755)
+        # KWin 6 lets only the clients it trusts use its fake input: the tests' is.
+        with open(os.path.join(self.folder, "kwin.log"), "w", encoding="utf-8") as out:
+            self._start([kwin, "--virtual", "--xwayland", "--width", str(size[0]), "--height", str(size[1]),
+                         "--no-lockscreen", child], stdout=out, stderr=subprocess.STDOUT,
+                        env=dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"))
+
+        def session():
+            if not os.path.exists(recorded):
+                return None
+            with open(recorded, encoding="utf-8") as f:
+                return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        variables = wait_until(session, 60, "KWin to start its session")
+        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"]:
+            if variables.get(name):
+                self.env[name] = variables[name]
+        # As Plasma's session names itself to its programs (Qt then reads KDE's settings).
+        self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
+                        KDE_SESSION_VERSION=re.search(r"(\d+)\.", version).group(1))
 
     def _wait_for_window_manager(self):
         """Returns once the window manager manages new windows. It names itself on the root window
@@ -242,12 +377,15 @@ class Desktop:
 
     def _start(self, command, **options):
         options.setdefault("stdout", subprocess.DEVNULL)
-        process = subprocess.Popen(command, env=self.env, stderr=subprocess.DEVNULL,
-                                   preexec_fn=_die_with_parent, **options)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        options.setdefault("env", self.env)
+        process = subprocess.Popen(command, preexec_fn=_die_with_parent, **options)
         self.processes.append(process)
         return process
 
     def close(self):
+        for cleanup in self.cleanups:
+            cleanup()
         for process in reversed(self.processes):
             process.terminate()
             try:
@@ -298,6 +436,12 @@ class Desktop:
             if name == title:
                 return window
         return None
+
+    def allowed_actions(self, window):
+        """What the window manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS), as
+        "CLOSE", "MINIMIZE", "RESIZE"...: its frame's buttons and edges follow them."""
+        atoms = self._property(window, "_NET_WM_ALLOWED_ACTIONS") or []
+        return {self.x.get_atom_name(atom).removeprefix("_NET_WM_ACTION_") for atom in atoms}
 
     def is_modal(self, window):
         state = self._property(window, "_NET_WM_STATE") or []
@@ -351,22 +495,19 @@ class Desktop:
         self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.x.sync()
 
-    # Input through XTEST, as a keyboard and a mouse give it.
+    # Input as a keyboard and a mouse give it: through XTEST, or the shell's remote desktop interface.
     def key(self, name, modifiers=()):
         """Presses and releases the key with the X keysym `name` ("Return", "Tab", "a", ...)."""
         self._tap(XK.string_to_keysym(name), [XK.string_to_keysym(m) for m in modifiers])
 
     def _tap(self, keysym, modifiers):
-        held = [self.x.keysym_to_keycode(m) for m in modifiers]
-        code = self.x.keysym_to_keycode(keysym)
-        assert code, f"no key for keysym {keysym:#x}"
-        for m in held:
-            xtest.fake_input(self.x, X.KeyPress, m)
-        xtest.fake_input(self.x, X.KeyPress, code)
-        xtest.fake_input(self.x, X.KeyRelease, code)
-        for m in reversed(held):
-            xtest.fake_input(self.x, X.KeyRelease, m)
-        self.x.sync()
+        for m in modifiers:
+            self.input.key(m, True)
+        self.input.key(keysym, True)
+        self.input.key(keysym, False)
+        for m in reversed(modifiers):
+            self.input.key(m, False)
+        self.input.flush()
 
     def select_line(self):
         """Selects the whole text of a one-line field from the keyboard, so that typing replaces it."""
@@ -376,33 +517,32 @@ class Desktop:
     def hold_key(self, name, seconds):
         """Holds a key down for `seconds`: the server repeats it as X repeats a held key (a release
         and a press with one time stamp for each repeat, or presses alone to a client that asks)."""
-        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(self.x, X.KeyPress, code)
-        self.x.sync()
+        keysym = XK.string_to_keysym(name)
+        self.input.key(keysym, True)
+        self.input.flush()
         time.sleep(seconds)
-        xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
+        self.input.key(keysym, False)
+        self.input.flush()
 
     def type(self, text):
         """Types ASCII text key by key, with Shift where the keyboard needs it."""
         for char in text:
             keysym = XK.string_to_keysym(_KEY_NAMES.get(char, char))
-            code = self.x.keysym_to_keycode(keysym)
-            shifted = self.x.keycode_to_keysym(code, 0) != keysym
+            shifted = self.input.needs_shift(keysym)
             self._tap(keysym, [XK.string_to_keysym("Shift_L")] if shifted else [])
 
     def move_to(self, x, y):
-        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
-        self.x.sync()
+        self.input.move(int(x), int(y))
+        self.input.flush()
 
     def click(self, x, y, button=1):
         """A click. The window manager takes each click first (click to focus) and lets it go on to
         the window after, while keys go straight to the window: wait for the click's effect before
         pressing keys."""
         self.move_to(x, y)
-        xtest.fake_input(self.x, X.ButtonPress, button)
-        xtest.fake_input(self.x, X.ButtonRelease, button)
-        self.x.sync()
+        self.input.button(button, True)
+        self.input.button(button, False)
+        self.input.flush()
 
     def sync_with(self, window):
         """Returns once the program of `window` has handled every event the server sent it so far,
@@ -442,6 +582,122 @@ class Desktop:
 
 
 _KEY_NAMES = {".": "period", "-": "minus", " ": "space", "$": "dollar", ":": "colon", "_": "underscore"}
+
+
+class _XTest:
+    """Input through the X server's XTEST extension: keys by the keyboard's key codes."""
+
+    def __init__(self, x):
+        self.x = x
+
+    def key(self, keysym, down):
+        code = self.x.keysym_to_keycode(keysym)
+        assert code, f"no key for keysym {keysym:#x}"
+        xtest.fake_input(self.x, X.KeyPress if down else X.KeyRelease, code)
+
+    def needs_shift(self, keysym):
+        return self.x.keycode_to_keysym(self.x.keysym_to_keycode(keysym), 0) != keysym
+
+    def move(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+
+    def button(self, number, down):
+        xtest.fake_input(self.x, X.ButtonPress if down else X.ButtonRelease, number)
+
+    def flush(self):
+        self.x.sync()
+
+
+class _KWinInput(_XTest):
+    """Input in KWin: the pointer through KWin's fake input protocol (tests/support/kwin_input.c),
+    which reaches KWin's title bars; keys through XTEST, to the X window that has the focus."""
+
+    _BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}  # BTN_LEFT, BTN_MIDDLE, BTN_RIGHT
+
+    def __init__(self, x, helper):
+        super().__init__(x)
+        self.helper = helper
+
+    def _send(self, line):
+        self.helper.stdin.write(f"{line}\n".encode())
+        self.helper.stdin.flush()
+        answer = self.helper.stdout.readline()
+        assert answer == b"ok\n", f"KWin's fake input answered {answer!r} to {line!r}"
+
+    def move(self, x, y):
+        self._send(f"move {x} {y}")
+
+    def button(self, number, down):
+        self._send(f"button {self._BUTTONS[number]} {int(down)}")
+
+
+class _Bus:
+    """Calls on a D-Bus bus, by its address."""
+
+    def __init__(self, address):
+        from gi.repository import Gio
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.connection = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+    def call(self, destination, path, interface, method, signature=None, *arguments):
+        from gi.repository import GLib
+        parameters = GLib.Variant(signature, arguments) if signature else None
+        reply = self.connection.call_sync(destination, path, interface, method, parameters, None, 0, -1, None)
+        return reply.unpack() if reply else ()
+
+    def own(self, name):
+        self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "(su)", name, 4)
+
+    def get_property(self, destination, path, interface, name):
+        """The property's value, or None where it cannot be read (the service not there yet)."""
+        try:
+            return self.call(destination, path, "org.freedesktop.DBus.Properties", "Get", "(ss)", interface, name)[0]
+        except Exception:  # GLib's error for a name without owner, a call refused
+            return None
+
+    def set_property(self, destination, path, interface, name, value):
+        from gi.repository import GLib
+        self.call(destination, path, "org.freedesktop.DBus.Properties", "Set", "(ssv)", interface, name,
+                  GLib.Variant("b", value) if isinstance(value, bool) else value)
+
+
+class _RemoteDesktop:
+    """Input through GNOME's remote desktop interface (Mutter's), as a remote desktop client gives
+    it, for X and Wayland windows alike: keys by their keysyms, the pointer moved by relative
+    motion from the corner where it starts, buttons by their Linux codes."""
+
+    _BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}  # BTN_LEFT, BTN_MIDDLE, BTN_RIGHT
+    _SERVICE = "org.gnome.Mutter.RemoteDesktop"
+
+    def __init__(self, env):
+        self.bus = _Bus(env["DBUS_SESSION_BUS_ADDRESS"])
+        self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
+        self._session("Start")
+        # To the top left corner, where the screen stops the pointer; and a key of no effect, which the
+        # compositor takes as the new keyboard's first (it dropped the first key that typed).
+        self._session("NotifyPointerMotionRelative", "(dd)", -100000.0, -100000.0)
+        self.x = self.y = 0
+        self.key(XK.string_to_keysym("Shift_L"), True)
+        self.key(XK.string_to_keysym("Shift_L"), False)
+
+    def _session(self, method, signature=None, *arguments):
+        return self.bus.call(self._SERVICE, self.session, f"{self._SERVICE}.Session", method, signature, *arguments)
+
+    def key(self, keysym, down):
+        self._session("NotifyKeyboardKeysym", "(ub)", keysym, down)
+
+    def needs_shift(self, keysym):
+        return False  # a keysym is the character itself
+
+    def move(self, x, y):
+        self._session("NotifyPointerMotionRelative", "(dd)", float(x - self.x), float(y - self.y))
+        self.x, self.y = x, y
+
+    def button(self, number, down):
+        self._session("NotifyPointerButton", "(ib)", self._BUTTONS[number], down)
+
+    def flush(self):
+        pass  # each call returns once the compositor has the input
 
 
 class Program:

@@ -1,0 +1,120 @@
+"""Journeys through the program in the desktop shells people run, each started headless with its
+XWayland, where the program runs as in a Wayland session: the window where it was designed to be,
+at the session's resolution, framed by the shell with the close box and no resizing, known by its
+desktop entry; a conversion by Enter and by a click; the hourglass while a lookup blocks; the close
+box ending it with 0; and its caption readable in the shell's dark scheme. The shell's own modules
+(gnome.py, kwin.py) say what differs."""
+import os
+import shutil
+import tempfile
+
+from desktop import CAPTION, Program, ProgramCase, contrast, luminance, resolver_queries, wait_until
+
+APP_ID = "org.example.kelvarin"
+
+# The client area as designed, at the resolutions the sessions give (dots per inch).
+CLIENT_SIZES = {96: (488, 187), 120: (610, 234), 192: (976, 374)}
+
+
+def installed():
+    """The program, its desktop entry and its icons, installed in a folder of their own from the
+    build tree (the entry names the program by its name alone, which a shell looks for on PATH)."""
+    prefix = tempfile.mkdtemp(prefix="kelvarin-installed-")
+    for folder in ["bin", "share/applications"]:
+        os.makedirs(os.path.join(prefix, folder))
+    os.symlink(os.environ["KELVARIN_PROGRAM"], os.path.join(prefix, "bin", "kelvarin"))
+    shutil.copy(os.environ["KELVARIN_DESKTOP_ENTRY"], os.path.join(prefix, "share", "applications"))
+    built = os.path.join(os.path.dirname(os.environ["KELVARIN_PROGRAM"]), "..", "share", "icons")
+    shutil.copytree(built, os.path.join(prefix, "share", "icons"))
+    return prefix
+
+
+class ShellJourneys:
+    """The journeys, for a ProgramCase whose desktop is a shell. A shell's module sets DPI (the
+    resolution its session gives), MINIMIZE_OFFERED, and knows the window's desktop entry
+    (entry_of) and how to make its own scheme dark (dark_scheme)."""
+    DPI = 96
+    MINIMIZE_OFFERED = False
+
+    def entry_of(self, window):
+        raise NotImplementedError
+
+    def dark_scheme(self, config):
+        raise NotImplementedError
+
+    def frame(self):
+        """The window's frame on the screen: its left, top, and the height of its title bar."""
+        window = self.program.window
+        left, right, top, bottom = self.desktop.wait_for_frame(window)
+        x, y = self.desktop.client_origin(window)
+        return x - left, y - top, top
+
+    def test_placed_sized_framed_and_known_by_its_desktop_entry(self):
+        window = self.program.window
+        left, top, _ = self.frame()
+        self.assertEqual((left, top), (228, 159), "the frame where the window asked to be")
+        geometry = window.get_geometry()
+        self.assertEqual((geometry.width, geometry.height), CLIENT_SIZES[self.DPI], "the client area")
+        actions = self.desktop.allowed_actions(window)
+        self.assertIn("CLOSE", actions)
+        for offered in ["MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "FULLSCREEN"]:
+            self.assertNotIn(offered, actions, "a fixed-size dialog frame")
+        self.assertEqual("MINIMIZE" in actions, self.MINIMIZE_OFFERED, "the shell's way with a minimise button")
+        self.assertEqual(self.entry_of(window), APP_ID, "the desktop entry the shell knows the window by")
+
+    def test_converts_by_enter_and_by_a_click_hourglass_then_the_close_box(self):
+        program, desktop = self.program, self.desktop
+        desktop.type("10.1.2.3")
+        desktop.key("Return")
+        self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"])
+        program.click("Button1")
+        self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"] * 2)
+
+        program.click("CheckBox1")
+        wait_until(lambda: program.text("Edit1") == "www.example.com", what="host-name mode")
+        program.click("Edit1")
+        desktop.select_line()
+        desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
+        wait_until(lambda: program.text("Edit1") == "silent.hostile.kelvarin.test", what="the name typed")
+        left, top, title = self.frame()
+        width, height = self.program.window.get_geometry().width, self.program.window.get_geometry().height
+        program.move_to(left + width * 3 // 10, top + title + height - 8)  # the window's face, clear of controls
+        arrow = desktop.cursor()
+        before = resolver_queries()
+        desktop.key("Return")
+        shapes = desktop.cursors_until_back_to(arrow)
+        self.assertTrue(set(shapes) - {arrow}, f"no hourglass while the lookup blocked (saw {shapes})")
+        self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"] * 2 + ["error : -3"])
+        self.assertEqual([q for q in resolver_queries()[len(before):] if "silent" in q],
+                         ["query[A] silent.hostile.kelvarin.test"], "one lookup")
+
+        # The close box: the square at the right end of the title bar.
+        desktop.click(left + width - title // 2, top + title // 2)
+        self.assertEqual(program.wait_for_exit(30), 0, program.log())
+
+    def test_caption_reads_in_the_dark_scheme(self):
+        self.program.stop()
+        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        with tempfile.TemporaryDirectory() as config:
+            program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]],
+                              dict(self.dark_scheme(config), XDG_CONFIG_HOME=config))
+            self.addCleanup(program.stop)
+            window = program.wait_for_window()
+            wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
+            program.sync()
+            scale = self.DPI / 96
+            caption = [c for row in self.desktop.pixels(window, round(6 * scale), round(13 * scale),
+                                                        round(51 * scale), round(12 * scale)) for c in row]
+            self.assertEqual(max(set(caption), key=caption.count), (255, 255, 0), "the caption's yellow")
+            text = max(caption, key=lambda colour: contrast(colour, (255, 255, 0)))
+            self.assertGreaterEqual(contrast(text, (255, 255, 0)), 4.5, f"the caption's text {text} on its yellow")
+            face = self.desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
+            self.assertLess(luminance(face), 0.1, f"the window's face {face} in the dark scheme")
+
+
+def start_shell(server, dpi):
+    """Starts the shell for a module's tests, with the program installed where the shell looks for
+    programs and their desktop entries."""
+    prefix = installed()
+    ProgramCase.start_desktop(server=server, dpi=dpi, size=(1280, 800), prefix=prefix)
+    ProgramCase.desktop.cleanups.append(lambda: shutil.rmtree(prefix, ignore_errors=True))
