@@ -62,6 +62,26 @@ def contrast(a, b):
     return (lighter + 0.05) / (darker + 0.05)
 
 
+@contextlib.contextmanager
+def _telling(log):
+    """A failure in the block tells the last lines of `log` (a server's own account of its start)."""
+    try:
+        yield
+    except AssertionError as failure:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()[-30:]
+        raise AssertionError(f"{failure}; its log ends:\n" + "\n".join(lines)) from None
+
+
+def _x_socket_folder():
+    """The folder of X servers' sockets, as a booted system has it (systemd's tmpfiles make it): the
+    XWayland that a shell starts (GNOME's, KWin's) does not make it itself."""
+    folder = "/tmp/.X11-unix"
+    if not os.path.isdir(folder):
+        os.mkdir(folder)
+        os.chmod(folder, 0o1777)
+
+
 def _die_with_parent():
     """In a child before it runs: the kernel ends it when the test process ends, however that ends."""
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
@@ -145,11 +165,13 @@ class Desktop:
             os.environ.pop(name, None)
         # Programs, desktop entries and icons installed under `prefix` are found first, as those
         # installed under /usr/local are.
-        self.env["XDG_DATA_DIRS"] = ":".join([os.path.join(prefix, "share")] * bool(prefix) + ["/usr/local/share", "/usr/share"])
+        installed = [os.path.join(prefix, "share")] if prefix else []
+        self.env["XDG_DATA_DIRS"] = ":".join(installed + ["/usr/local/share", "/usr/share"])
         if prefix:
             self.env["PATH"] = os.path.join(prefix, "bin") + os.pathsep + self.env["PATH"]
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("session", ["ca.desrt.dconf", "org.a11y.Bus"])
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        _x_socket_folder()
         if server == "xvfb":
             self.env["DISPLAY"] = self._start_xvfb(dpi, size)
         elif server == "weston":
@@ -235,10 +257,11 @@ class Desktop:
         def said(pattern):
             with open(log, encoding="utf-8", errors="replace") as f:
                 return re.search(pattern, f.read())
-        self.env["DISPLAY"] = wait_until(lambda: said(r"Using public X11 display (:\d+)"), 60,
-                                         "GNOME Shell's XWayland").group(1)
-        self.env["WAYLAND_DISPLAY"] = wait_until(lambda: said(r"Using Wayland display name '([^']+)'"),
-                                                 what="GNOME Shell's Wayland display").group(1)
+        with _telling(log):
+            self.env["DISPLAY"] = wait_until(lambda: said(r"Using public X11 display (:\d+)"), 60,
+                                             "GNOME Shell's XWayland").group(1)
+            self.env["WAYLAND_DISPLAY"] = wait_until(lambda: said(r"Using Wayland display name '([^']+)'"),
+                                                     what="GNOME Shell's Wayland display").group(1)
         runtime = self.env["XDG_RUNTIME_DIR"]
         self.env["XAUTHORITY"] = os.path.join(runtime, wait_until(
             lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
@@ -288,8 +311,11 @@ class Desktop:
             if not os.path.exists(recorded):
                 return None
             with open(recorded, encoding="utf-8") as f:
-                return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
-        variables = wait_until(session, 60, "KWin to start its session")
+                variables = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+            assert variables.get("DISPLAY"), "KWin started its session without an X display (XWayland)"
+            return variables
+        with _telling(os.path.join(self.folder, "kwin.log")):
+            variables = wait_until(session, 60, "KWin to start its session")
         for name in ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"]:
             if variables.get(name):
                 self.env[name] = variables[name]

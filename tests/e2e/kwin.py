@@ -4,6 +4,7 @@ knows the window by its desktop entry; the dark scheme is KDE's Breeze Dark, in 
 reads. Input comes through XWayland's XTEST."""
 import os
 import shutil
+import threading
 import unittest
 
 from desktop import ProgramCase, _Bus
@@ -23,16 +24,22 @@ class KWinJourneys(ShellJourneys, ProgramCase):
     MINIMIZE_OFFERED = True
 
     def entry_of(self, window):
-        # KWin's window runner finds windows by their captions; KWin describes each by its id.
+        # KWin describes the window a user picks with the pointer (its window information): the
+        # window's face is clicked until KWin, asking, has taken a click.
         bus = _Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
-        matches = bus.call("org.kde.KWin", "/WindowsRunner", "org.kde.krunner1", "Match", "(s)", "Kelvarin")[0]
-        entries = []
-        for match in matches:
-            info = bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "getWindowInfo", "(s)", match[0].split("_", 1)[1])[0]
-            if info.get("caption", "").startswith("Kelvarin"):
-                entries.append(info.get("desktopFile"))
-        self.assertEqual(len(entries), 1, matches)
-        return entries[0]
+        answer = {}
+        asking = threading.Thread(target=lambda: answer.update(
+            bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "queryWindowInfo")[0]))
+        asking.start()
+        x, y = self.desktop.client_origin(window)
+        for _ in range(20):
+            self.desktop.click(x + 4, y + window.get_geometry().height - 4)
+            asking.join(0.5)
+            if not asking.is_alive():
+                break
+        self.assertFalse(asking.is_alive(), "KWin took no click to pick the window")
+        self.assertTrue(answer.get("caption", "").startswith("Kelvarin"), answer)
+        return answer.get("desktopFile")
 
     def dark_scheme(self, config):
         shutil.copy("/usr/share/color-schemes/BreezeDark.colors", os.path.join(config, "kdeglobals"))

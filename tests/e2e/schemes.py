@@ -3,6 +3,7 @@ Breeze Dark (its kdeglobals, read by Qt's KDE theme), a dark palette of qt6ct, G
 through Qt's GTK theme, and the light default. In each, the caption's text reads on its yellow (a
 contrast of at least 4.5 to 1, by the pixels on the screen), and the window's face is the scheme's."""
 import collections
+import configparser
 import os
 import shutil
 import tempfile
@@ -21,6 +22,13 @@ def kde(name):
     return configure
 
 
+def kde_face(name):
+    """The face of buttons in KDE's colour scheme `name`, as its file gives it (Plasma 5 and 6 differ)."""
+    scheme = configparser.ConfigParser(interpolation=None)
+    scheme.read(f"/usr/share/color-schemes/{name}.colors", encoding="utf-8")
+    return tuple(int(value) for value in scheme["Colors:Button"]["BackgroundNormal"].split(","))
+
+
 def qt6ct(scheme):
     """qt6ct as Qt's platform theme, with one of its palettes."""
     def configure(config):
@@ -30,6 +38,14 @@ def qt6ct(scheme):
                     "style=Fusion\n")
         return {"QT_QPA_PLATFORMTHEME": "qt6ct"}
     return configure
+
+
+def qt6ct_face(scheme):
+    """The face of buttons in one of qt6ct's palettes, as its file gives it: the second of its colours."""
+    palette = configparser.ConfigParser(interpolation=None)
+    palette.read(f"/usr/share/qt6ct/colors/{scheme}.conf", encoding="utf-8")
+    button = palette["ColorScheme"]["active_colors"].split(",")[1].strip()  # #aarrggbb
+    return tuple(int(button[i:i + 2], 16) for i in (3, 5, 7))
 
 
 def gtk(theme):
@@ -43,13 +59,13 @@ def light(config):
     return {}
 
 
-# Each scheme, and the face of buttons and dialogs it gives: the colour its file names, or "dark"
-# where Qt works it out from GTK's theme (differently in each version).
+# Each scheme, and the face of buttons and dialogs it gives: Qt's own, the colour the scheme's file
+# names, or "dark" where Qt works it out from GTK's theme (differently in each version).
 SCHEMES = [
     ("light, Qt's own", light, (239, 239, 239)),
-    ("KDE Breeze", kde("BreezeLight"), (252, 252, 252)),
-    ("KDE Breeze Dark", kde("BreezeDark"), (49, 54, 59)),
-    ("qt6ct darker", qt6ct("darker"), (0x42, 0x42, 0x45)),
+    ("KDE Breeze", kde("BreezeLight"), kde_face("BreezeLight")),
+    ("KDE Breeze Dark", kde("BreezeDark"), kde_face("BreezeDark")),
+    ("qt6ct darker", qt6ct("darker"), qt6ct_face("darker")),
     ("GNOME Adwaita-dark", gtk("Adwaita:dark"), "dark"),
 ]
 

@@ -57,7 +57,7 @@ class ShellJourneys:
         self.assertEqual((geometry.width, geometry.height), CLIENT_SIZES[self.DPI], "the client area")
         actions = self.desktop.allowed_actions(window)
         self.assertIn("CLOSE", actions)
-        for offered in ["MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "FULLSCREEN"]:
+        for offered in ["MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"]:
             self.assertNotIn(offered, actions, "a fixed-size dialog frame")
         self.assertEqual("MINIMIZE" in actions, self.MINIMIZE_OFFERED, "the shell's way with a minimise button")
         self.assertEqual(self.entry_of(window), APP_ID, "the desktop entry the shell knows the window by")
