@@ -74,7 +74,7 @@ def main():
     base, ours = (instructions(results, name) for name in ["baseline", "program"])
     rows.append(f"| Start-up instructions, offscreen | {ours / 1e6:.1f} M | {base / 1e6:.1f} M | {ours / base:.3f} | "
                 f"≤ 1.05: {verdict(ours / base, 1.05)} |")
-    for name in ["offscreen", "xvfb"]:
+    for name in ["offscreen", "xvfb", "gnome", "kwin"]:
         base, ours = startup(results, name)
         rows.append(f"| Start-up to idle window, {name} | {ours:.1f} ms | {base:.1f} ms | {ours / base:.2f} | "
                     f"≤ 1.05: {verdict(ours / base, 1.05)} |")

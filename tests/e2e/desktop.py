@@ -204,11 +204,11 @@ class Desktop:
         # protocol: XWayland's XTEST stays inside XWayland, short of what the shell draws itself.
         if server == "gnome":
             self.input = _RemoteDesktop(self.env)
-        elif server == "kwin":
+        elif server == "kwin" and os.environ.get("KELVARIN_KWIN_INPUT"):  # the tests' helper, where built
             self.input = _KWinInput(self.x, self._start([os.environ["KELVARIN_KWIN_INPUT"]], stdin=subprocess.PIPE,
                                                         stdout=subprocess.PIPE, stderr=None))
         else:
-            self.input = _XTest(self.x) if self.x else None
+            self.input = _XTest(self.x) if self.x and server != "kwin" else None
         os.environ.update(self.env)
 
     def _start_bus(self, name, services):
