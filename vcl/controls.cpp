@@ -108,8 +108,7 @@ void TControl::KeepTextReadable()
 {
     // The desktop's own colours are made to go together; a fixed background may clash with its text
     // in one scheme or another (the desktop's light text on yellow, in a dark scheme).
-    const bool fixed = color_ != clDefault && (color_ & clSystemColor) != clSystemColor;
-    if (!fixed || ContrastRatio(peer_->DesktopTextColor(), color_) >= kReadableContrast) {
+    if (!IsFixedColor(color_) || ContrastRatio(peer_->DesktopTextColor(), color_) >= kReadableContrast) {
         peer_->SetTextColor(clDefault);
         return;
     }

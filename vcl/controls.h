@@ -62,6 +62,11 @@ constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clBtnFace = clSystemColor | 15; // the face of buttons and dialogs
 constexpr TColor clDefault = 0x20000000;
+// Whether `color` is a fixed colour, neither the desktop's nor a control's own.
+constexpr bool IsFixedColor(TColor color)
+{
+    return color != clDefault && (color & clSystemColor) != clSystemColor;
+}
 
 // The contrast of two fixed colours as WCAG 2 measures it, from 1 (the same) to 21 (black and white).
 double ContrastRatio(TColor a, TColor b);
@@ -108,7 +113,6 @@ public:
     void SetBounds(int left, int top, int width, int height);
     // The background. Text on a fixed background stays readable: where the desktop's colour scheme
     // would put text of too little contrast on it, the text is black or white instead.
-    TColor Color() const { return color_; }
     void SetColor(TColor color);
     // The control's place in the tab order of its form; -1 for a control that takes no focus.
     int TabOrder() const { return tabOrder_; }

@@ -77,12 +77,6 @@ String FromQ(const QString& text)
     return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
-// A fixed colour (0x00BBGGRR), not the desktop's nor a control's own.
-bool IsFixed(TColor color)
-{
-    return color != clDefault && (color & clSystemColor) != clSystemColor;
-}
-
 QColor ToQColor(TColor color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -475,9 +469,9 @@ void ControlPeer::ApplyColors()
     // A palette of only the colours set: the widget resolves the others from its parent's, and
     // follows them as they change.
     QPalette palette;
-    if (IsFixed(background_))
+    if (IsFixedColor(background_))
         palette.setColor(widget_->backgroundRole(), ToQColor(background_));
-    if (IsFixed(text_))
+    if (IsFixedColor(text_))
         palette.setColor(widget_->foregroundRole(), ToQColor(text_));
     widget_->setPalette(palette);
 }
