@@ -3,14 +3,23 @@
 // with Qt's scale factor 2.
 #include "tests/support/window.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -125,6 +134,60 @@ TEST_F(WindowLayoutTest, PlacedInScreenPixels)
     const QPlatformWindow* window = window_->windowHandle()->handle();
     const QMargins frame = window->frameMargins();
     EXPECT_EQ(window->geometry().topLeft() - QPoint(frame.left(), frame.top()), QPoint(228, 159));
+}
+
+// The check box as the platform's, in every style Qt may pick on the desktop that is installed: a
+// click anywhere on it toggles it, assistive technology finds all of it, and its square fits inside
+// it, centred, unclipped.
+TEST_F(WindowLayoutTest, CheckBoxIsThePlatformsInEveryStyle)
+{
+    const QString desktopStyle = QApplication::style()->name();
+    for (const QString& name : QStyleFactory::keys()) {
+        if (!QStringList{"Fusion", "Breeze", "Windows"}.contains(name, Qt::CaseInsensitive))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        QApplication::setStyle(name);
+        delete Form1;
+        Application->CreateForm(Form1);
+        Form1->Show();
+        window_ = TopLevelWidget("Form1");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+        auto* box = Find<QCheckBox>("CheckBox1");
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+        EXPECT_TRUE(box->isChecked()) << "a click right of the caption";
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() - 1));
+        EXPECT_FALSE(box->isChecked()) << "a click in the bottom right corner";
+
+        const QRect extents = QAccessible::queryAccessibleInterface(box)->rect();
+        EXPECT_EQ(extents, QRect(box->mapToGlobal(QPoint(0, 0)), box->size())) << "the control's bounds";
+
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(square.top(), 1);
+        EXPECT_LE(square.bottom(), box->height() - 2);
+        EXPECT_LE(std::abs(square.top() - (box->height() - 1 - square.bottom())), 1) << "centred";
+        // Drawn inside its place: the rows above and below it show the face alone (the face's
+        // colour, give or take the blending of the square's edge), and the square shows.
+        const QImage image = box->grab().toImage();
+        const QColor face = box->palette().color(box->backgroundRole());
+        const auto distance = [&](int x, int y) {
+            const QColor pixel = image.pixelColor(x, y);
+            return std::max({std::abs(pixel.red() - face.red()), std::abs(pixel.green() - face.green()),
+                             std::abs(pixel.blue() - face.blue())});
+        };
+        int drawn = 0;
+        for (int x = square.left(); x <= square.right(); ++x) {
+            EXPECT_LE(distance(x, 0), 8) << "the top row at " << x;
+            EXPECT_LE(distance(x, image.height() - 1), 8) << "the bottom row at " << x;
+            for (int y = square.top(); y <= square.bottom(); ++y)
+                drawn = std::max(drawn, distance(x, y));
+        }
+        EXPECT_GT(drawn, 40) << "the square is drawn";
+    }
+    QApplication::setStyle(desktopStyle);
 }
 
 TEST_F(WindowLayoutTest, LabelIsYellowOnTheButtonFace)

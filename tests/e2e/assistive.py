@@ -48,14 +48,10 @@ class WhereAssistiveTechnologyFindsTheControls(unittest.TestCase):
             x, y = left + x, top + y
             centre = (x + width // 2, y + height // 2)
             control = program.control(name)
-            # A control's extents are its place on the screen, or for a check box the part of it that
-            # takes a click (its box and caption): they start at its corner and cover its centre.
+            # A control's extents are its place on the screen, the check box's whole control included.
             box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.assertTrue((box.x, box.y) == (x, y) and x + width // 2 < box.x + box.width and y + height // 2 < box.y + box.height,
-                            f"{name} is at {(x, y, width, height)} on the screen; its extents are "
-                            f"{(box.x, box.y, box.width, box.height)}")
-            if name != "CheckBox1":
-                self.assertEqual((box.width, box.height), (width, height), name)
+            self.assertEqual((box.x, box.y, box.width, box.height), (x, y, width, height),
+                             f"{name}'s extents against its place on the screen")
             found = frame.queryComponent().getAccessibleAtPoint(*centre, pyatspi.DESKTOP_COORDS)
             self.assertIsNotNone(found, f"nothing found at the centre of {name}")
             self.assertEqual((found.getRole(), found.name), (control.getRole(), control.name), f"at the centre of {name}")

@@ -2,7 +2,7 @@
 what the user and the network see of it."""
 import unittest
 
-from desktop import ProgramCase, resolver_queries, wait_until
+from desktop import ProgramCase, designed_bounds, resolver_queries, wait_until
 
 
 def setUpModule():
@@ -55,6 +55,13 @@ class ConvertJourneys(Journey):
         self.wait_for_log(["ip address : 10.1.2.3"])
         self.assertEqual(self.new_queries(before), ["query[A] alpha.kelvarin.test"])
         self.assertEqual(self.program.text("Edit3"), "")
+
+    def test_a_click_right_of_the_host_boxs_caption_switches_the_mode(self):
+        left, top = self.desktop.client_origin(self.program.window)
+        x, y, width, height = designed_bounds("CheckBox1", 96)
+        self.desktop.click(left + x + width - 3, top + y + height // 2)
+        wait_until(lambda: self.program.text("Edit1") == "www.example.com", what="host-name mode")
+        self.assertEqual(self.program.text("Label1"), "ＨＯＳＴ名")
 
     def test_bad_address_warning_closed_by_return_then_typing_goes_to_the_input(self):
         before = resolver_queries()
