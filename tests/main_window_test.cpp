@@ -247,23 +247,21 @@ TEST_F(MainWindowControlsTest, EnterConvertsWhateverHadTheFocusBefore)
     QTest::keyClick(Find<QPlainTextEdit>("Memo1"), Qt::Key_Return);
     EXPECT_EQ(boxes_->boxes.size(), conversions);
 
-    // A real warning box, closed by Return as a user closes it.
+    // A real warning box, closed by Return as a user closes it: the Enter that opened it let go,
+    // and pressed again.
     const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
     int closed = 0;
-    const auto closeBoxWithReturn = [&] {
-        QTimer::singleShot(0, [&] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                QTest::keyClick(box, Qt::Key_Return);
-                ++closed;
-            }
+    {
+        AnswerBoxes answer([&](QWidget* box) {
+            QTest::keyRelease(box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Return);
+            ++closed;
         });
-    };
-    closeBoxWithReturn();
-    QTest::keyClick(input, Qt::Key_Return);
-    ASSERT_EQ(closed, 1);
-    closeBoxWithReturn();
-    QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_EQ(closed, 2) << "Enter after a warning box closed";
+        QTest::keyClick(input, Qt::Key_Return);
+        ASSERT_EQ(closed, 1);
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_EQ(closed, 2) << "Enter after a warning box closed";
+    }
     Application->SetMessageBoxSeam(seam);
 }
 
@@ -408,6 +406,79 @@ TEST_F(DesktopConventionsTest, UndoAfterAnyPasteGivesTheTextBeforeItAndRedoThePa
         QTest::keySequence(input, QKeySequence::Undo);
         EXPECT_EQ(input->text(), QStringLiteral("x.10.1.2.3")) << "what is typed after is a step of its own";
     }
+}
+
+// A key as the window system reports it: pressed ('P') or released ('R'), its time stamp, and
+// whether Qt flagged it as the keyboard's repeat.
+struct RawKey {
+    char action;
+    unsigned long time;
+    bool flagged = false;
+};
+
+// A key held down on a control until a warning box opens, then on the box, then let go; then a new
+// press (and release) that closes the box, and what the keyboard sends after that on the control.
+struct BoxJourney {
+    const char* what;
+    const char* control;
+    Qt::Key key;
+    std::vector<RawKey> opening, inBox;
+    Qt::Key closingKey;
+    std::vector<RawKey> closing, after;
+};
+
+const BoxJourney kBoxJourneys[] = {
+    // As X repeats a held key to a client that asks for presses alone (the library asks).
+    {"Enter held, repeats as presses", "Edit1", Qt::Key_Return, {{'P', 1000}}, {{'P', 1500}, {'P', 1533}, {'R', 2000}},
+     Qt::Key_Return, {{'P', 3000}}, {{'P', 3500}, {'P', 3533}, {'R', 4000}}},
+    // As X repeats a held key by default: a release and a press with one time stamp.
+    {"Enter held, repeats as releases and presses", "Edit1", Qt::Key_Return, {{'P', 1000}},
+     {{'R', 1500}, {'P', 1500}, {'R', 1533}, {'P', 1533}, {'R', 2000}}, Qt::Key_Return, {{'P', 3000}},
+     {{'R', 3500}, {'P', 3500}, {'R', 4000}}},
+    {"Enter held, repeats flagged by Qt", "Edit1", Qt::Key_Return, {{'P', 1000}},
+     {{'R', 1500, true}, {'P', 1500, true}, {'R', 2000}}, Qt::Key_Escape, {{'P', 3000}, {'R', 3050}}, {}},
+    // Space acts when let go: the box opens on the release, and a repeat's press follows it.
+    {"Space held on the convert button, repeats as releases and presses", "Button1", Qt::Key_Space,
+     {{'P', 1000}, {'R', 1500}}, {{'P', 1500}, {'R', 1533}, {'P', 1533}, {'R', 2000}}, Qt::Key_Space,
+     {{'P', 3000}, {'R', 3050}}, {}},
+    {"Space held on the convert button, repeats as presses", "Button1", Qt::Key_Space,
+     {{'P', 1000}, {'P', 1500}, {'P', 1533}, {'R', 2000}}, {}, Qt::Key_Return, {{'P', 3000}}, {{'R', 3050}}},
+};
+
+TEST_F(DesktopConventionsTest, APressThatOpensABoxNeitherClosesItNorActsAgainWhileHeld)
+{
+    Activate(window_);
+    Find<QLineEdit>("Edit1")->setText(QStringLiteral("abc")); // the no-data warning, without a lookup
+    const TMessageBoxSeam seam = Application->SetMessageBoxSeam({}); // the real box
+    for (const BoxJourney& journey : kBoxJourneys) {
+        SCOPED_TRACE(journey.what);
+        QWidget* control = Find<QWidget>(journey.control);
+        control->setFocus();
+        const auto send = [](QWidget* to, Qt::Key key, const std::vector<RawKey>& keys) {
+            for (const RawKey& raw : keys) {
+                if (!to) {
+                    ADD_FAILURE() << "no widget has the keyboard";
+                    return;
+                }
+                SendKey(to, key, raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease, raw.time, {}, raw.flagged);
+            }
+        };
+        int boxes = 0;
+        bool openAfterTheHold = false;
+        AnswerBoxes answer([&](QWidget* box) {
+            if (++boxes > 1)
+                return; // a second box: the helper closes it, failing the test
+            send(QApplication::focusWidget(), journey.key, journey.inBox);
+            openAfterTheHold = QApplication::activeModalWidget() == box;
+            send(QApplication::focusWidget(), journey.closingKey, journey.closing);
+        });
+        send(control, journey.key, journey.opening);
+        EXPECT_EQ(boxes, 1) << "one box for one press";
+        EXPECT_TRUE(openAfterTheHold) << "the box waits for a new press after the held key is let go";
+        send(control, journey.key, journey.after);
+        EXPECT_EQ(boxes, 1) << "the press that closed the box, held, acts no more";
+    }
+    Application->SetMessageBoxSeam(seam);
 }
 
 TEST_F(DesktopConventionsTest, HeldKeyRunsOneCommandPerPress)

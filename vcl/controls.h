@@ -80,6 +80,7 @@ struct TRect {
 // The keys the library gives meaning to, by the library's codes.
 using TKey = unsigned short;
 constexpr TKey VK_RETURN = 0x0D;
+constexpr TKey VK_ESCAPE = 0x1B;
 constexpr TKey VK_SPACE = 0x20;
 
 // The modifier keys held down with a key.

@@ -50,6 +50,14 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     return endsPress ? TStroke::Release : TStroke::Unpaired;
 }
 
+TKeyStrokes TKeyStrokes::HandedOn() const
+{
+    TKeyStrokes handedOn = *this;
+    for (auto& [key, state] : handedOn.keys_)
+        state.pressedByUser = false;
+    return handedOn;
+}
+
 void TFont::SetName(const String& name)
 {
     form_.Peer().SetFontFamily(name);
@@ -137,7 +145,10 @@ void TForm::ControlFocused(TControl& control, bool byMouse)
 
 void TForm::Deactivated()
 {
-    keyStrokes_.Clear();
+    // Keys let go in another window never come back here; the application's own modal box sees
+    // them, and hands back the keys held as it closes (see TApplication::MessageBox).
+    if (!Application || !Application->ShowingModalBox())
+        keyStrokes_.Clear();
 }
 
 void TForm::DialogReturn()
@@ -351,13 +362,34 @@ void TApplication::ProcessMessages()
 int TApplication::MessageBox(const String& text, const String& caption, int flags)
 {
     struct WaitingForTheUser {
-        WaitingForTheUser() { Screen->BoxOpened(); }
-        ~WaitingForTheUser() { Screen->BoxClosed(); }
-    } waiting;
+        explicit WaitingForTheUser(int& shown) : shown_(shown)
+        {
+            ++shown_;
+            Screen->BoxOpened();
+        }
+        ~WaitingForTheUser()
+        {
+            --shown_;
+            Screen->BoxClosed();
+        }
+        int& shown_;
+    } waiting{boxesShown_};
     if (seam_)
         return seam_({text, caption, flags});
+    // One press, one command, through boxes: the press that opened the box (an Enter held down on
+    // the input) is not the box's, nor is the one that closed it the form's. While such a key is
+    // held, its repeats neither close the box nor, once it has closed, act again, and its release
+    // ends nothing; the box waits for a new press.
+    using TStroke = TKeyStrokes::TStroke;
+    TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
+    const auto notTheBoxs = [&keys](const TKeyMessage& message) {
+        const TStroke stroke = keys.Classify(message);
+        return stroke == TStroke::Repeat || stroke == TStroke::Unpaired;
+    };
     peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
-                          mainForm_ ? &mainForm_->Peer() : nullptr);
+                          mainForm_ ? &mainForm_->Peer() : nullptr, notTheBoxs);
+    if (mainForm_)
+        mainForm_->KeyStrokes() = keys.HandedOn();
     return IDOK;
 }
 

@@ -27,6 +27,11 @@ public:
     TStroke Classify(const TKeyMessage& message);
     // Forgets the keys held down: the window no longer receives their releases.
     void Clear() { keys_.clear(); }
+    // The record as the window that takes the keyboard over (a modal box, or the window again
+    // after the box) continues it: each key's state goes on, its time stamps included, but no key
+    // down was pressed there. While such a key is held, its repeats start nothing, and its release
+    // ends no press.
+    TKeyStrokes HandedOn() const;
 
 private:
     struct TKeyState {
@@ -210,6 +215,8 @@ public:
     // An application-modal box with an OK button; returns when it is closed. Text and caption are
     // shown as plain text.
     int MessageBox(const String& text, const String& caption, int flags = MB_OK);
+    // Whether a modal box of the application's waits for the user.
+    bool ShowingModalBox() const { return boxesShown_ > 0; }
     // The standard display of an exception: its message, the title as caption, the error icon.
     void ShowException(const Exception& exception);
     // Where an exception that escapes an event handler ends up.
@@ -232,6 +239,7 @@ private:
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    int boxesShown_ = 0;
     TMessageBoxSeam seam_;
 };
 

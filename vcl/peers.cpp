@@ -167,6 +167,8 @@ TKey LibraryKey(int qtKey)
         return VK_RETURN;
     case Qt::Key_Space:
         return VK_SPACE;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
     default:
         return 0;
     }
@@ -182,6 +184,17 @@ TShiftState ShiftState(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ControlModifier)
         shift |= ssCtrl;
     return shift;
+}
+
+// A key event as the library's key message; one whose key the library gives no meaning to has key 0.
+TKeyMessage KeyMessageOf(const QEvent* event)
+{
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return {.Key = LibraryKey(key->key()),
+            .Pressed = event->type() == QEvent::KeyPress,
+            .Time = key->timestamp(),
+            .Shift = ShiftState(key->modifiers()),
+            .RepeatFlag = key->isAutoRepeat()};
 }
 
 // Reports a control's focus and the keys the library gives meaning to, before the widget sees them.
@@ -210,12 +223,7 @@ protected:
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const TKeyMessage message{.Key = LibraryKey(key->key()),
-                                      .Pressed = event->type() == QEvent::KeyPress,
-                                      .Time = key->timestamp(),
-                                      .Shift = ShiftState(key->modifiers()),
-                                      .RepeatFlag = key->isAutoRepeat()};
+            const TKeyMessage message = KeyMessageOf(event);
             if (message.Key == 0)
                 return false;
             bool taken = true;
@@ -417,6 +425,36 @@ QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
         return new AccessibleMemoText(memo->viewport());
     return AccessibleTitleBar(object);
 }
+
+// Hands the keys that reach a box (its own or its buttons') to the front, for as long as it lives.
+class KeysOfBox : public QObject {
+public:
+    KeysOfBox(QWidget* box, const std::function<bool(const TKeyMessage&)>& taken) : box_(box), taken_(taken)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeysOfBox() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        // Once, where the key arrives first (it goes on to the parents of a widget that leaves it).
+        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : box_;
+        if (object != first || (first != box_ && !box_->isAncestorOf(first)))
+            return false;
+        const TKeyMessage message = KeyMessageOf(event);
+        bool taken = false;
+        if (message.Key != 0)
+            Dispatch([&] { taken = taken_(message); });
+        return taken;
+    }
+
+private:
+    QWidget* box_;
+    const std::function<bool(const TKeyMessage&)>& taken_;
+};
 
 } // namespace
 
@@ -980,7 +1018,8 @@ int ApplicationPeer::LogicalDotsPerInch() const
     return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
 }
 
-void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner)
+void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
+                                     const std::function<bool(const TKeyMessage&)>& keyTaken)
 {
     QWidget* parent = QApplication::activeWindow();
     if (!parent && owner)
@@ -993,7 +1032,9 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
     // After the modality, which sets the box's window flags anew.
     if (LibraryDrawsFrames())
         DrawFrame(&box, true);
+    // The box's keys reach the focused button inside it: the whole application is watched while the
+    // box is open, for the box's part.
+    KeysOfBox keys(&box, keyTaken);
     box.exec();
 }
-
 } // namespace vcl

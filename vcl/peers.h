@@ -9,6 +9,7 @@
 
 #include "vcl/forms.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -218,7 +219,10 @@ public:
     int LogicalDotsPerInch() const;
 
     // An application-modal box with an OK button over `owner`; returns when the user closes it.
-    void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner);
+    // Each key the library gives meaning to that reaches the box goes to `keyTaken` first, and the
+    // box does not see the keys it takes.
+    void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
+                        const std::function<bool(const TKeyMessage&)>& keyTaken);
 
 private:
     struct QtState;

@@ -53,6 +53,21 @@ class Conventions(ProgramCase):
         silent = [q for q in resolver_queries()[len(before):] if "silent" in q]
         self.assertEqual(len(silent), 1, silent)
 
+    def test_held_enter_on_an_address_without_a_name_opens_one_box_that_waits_for_a_new_press(self):
+        self.desktop.select_line()
+        self.desktop.type("10.200.0.1")  # the resolver knows no name for it
+        before = resolver_queries()
+        self.desktop.hold_key("Return", 3)
+        self.program.box()
+        self.program.sync()  # every key of the hold handled
+        self.assertEqual(self.program.log_lines(), ["10.200.0.1  解決できません"])
+        self.assertEqual([q for q in self.new_queries(before) if "in-addr" in q], ["query[PTR] 1.0.200.10.in-addr.arpa"])
+        self.assertFalse(self.program.no_box(), "the box still waits after the hold")
+        self.desktop.key("Return")
+        wait_until(self.program.no_box, what="a new Return to close the box")
+        self.program.sync()
+        self.assertEqual(self.program.log_lines(), ["10.200.0.1  解決できません"], "no conversion after the box")
+
     def settle(self):
         """Waits until the program has handled every key sent so far: a Tab sent after them moves
         the focus only once they are handled."""

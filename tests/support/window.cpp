@@ -59,6 +59,35 @@ void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time
     QApplication::sendEvent(widget, &event);
 }
 
+AnswerBoxes::AnswerBoxes(std::function<void(QWidget* box)> answer) : answer_(std::move(answer)), timer_(new QTimer)
+{
+    // Polled: a modal box runs its own event loop, in which timers fire.
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == answered_)
+            return;
+        if (answering_) { // opened by the answer itself
+            ADD_FAILURE() << "a box opened while another was answered: " << box->windowTitle().toStdString();
+            box->close();
+            return;
+        }
+        answered_ = box;
+        answering_ = true;
+        answer_(box);
+        answering_ = false;
+        if (answered_ && QApplication::activeModalWidget() == answered_) {
+            ADD_FAILURE() << "a box was left open: " << box->windowTitle().toStdString();
+            answered_->close();
+        }
+    });
+    timer_->start(10);
+}
+
+AnswerBoxes::~AnswerBoxes()
+{
+    delete timer_;
+}
+
 Qt::CursorShape ShownCursorShape()
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +63,22 @@ void Activate(QWidget* window);
 // time stamp (milliseconds), the modifiers held, and whether Qt took it for the keyboard's repeat.
 void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time,
              Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false);
+
+// Answers the real modal boxes that open while it lives, from the event loop: `answer` runs once for
+// each box as it opens, and whatever box is still open after it is closed, failing the test.
+class AnswerBoxes {
+public:
+    explicit AnswerBoxes(std::function<void(QWidget* box)> answer);
+    ~AnswerBoxes();
+    AnswerBoxes(const AnswerBoxes&) = delete;
+    AnswerBoxes& operator=(const AnswerBoxes&) = delete;
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer* timer_;
+    QPointer<QWidget> answered_;
+    bool answering_ = false;
+};
 
 // The shape of the cursor Qt shows over every window, or Qt::BitmapCursor when each widget shows its own.
 Qt::CursorShape ShownCursorShape();
