@@ -269,11 +269,12 @@ class Desktop:
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
         # The shell opens in its overview; a session's first window shows on the desktop.
         shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
-                   is not None, 60, "GNOME Shell on the session bus")
-        shell.set_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", False)
-        wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
-                                              "OverviewActive") is False, what="the overview to close")
+        with _telling(log):
+            wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
+                                                  "OverviewActive") is not None, 60, "GNOME Shell on the session bus")
+            shell.set_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", False)
+            wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
+                                                  "OverviewActive") is False, what="the overview to close")
         self.shell_log = log
 
     def gsettings(self, schema, key, value):
