@@ -408,8 +408,9 @@ TEST_F(DesktopConventionsTest, UndoAfterAnyPasteGivesTheTextBeforeItAndRedoThePa
     }
 }
 
-// A key as the window system reports it: pressed ('P') or released ('R'), its time stamp, and
-// whether Qt flagged it as the keyboard's repeat.
+// A key as the window system reports it: pressed ('P') or released ('R'), or released to the
+// window behind a box ('B', let go before the box had the keyboard), its time stamp, and whether Qt
+// flagged it as the keyboard's repeat.
 struct RawKey {
     char action;
     unsigned long time;
@@ -435,6 +436,8 @@ const BoxJourney kBoxJourneys[] = {
     {"Enter held, repeats as releases and presses", "Edit1", Qt::Key_Return, {{'P', 1000}},
      {{'R', 1500}, {'P', 1500}, {'R', 1533}, {'P', 1533}, {'R', 2000}}, Qt::Key_Return, {{'P', 3000}},
      {{'R', 3500}, {'P', 3500}, {'R', 4000}}},
+    {"Enter let go before the box had the keyboard", "Edit1", Qt::Key_Return, {{'P', 1000}}, {{'B', 1100}},
+     Qt::Key_Return, {{'P', 3000}}, {{'R', 3100}}},
     {"Enter held, repeats flagged by Qt", "Edit1", Qt::Key_Return, {{'P', 1000}},
      {{'R', 1500, true}, {'P', 1500, true}, {'R', 2000}}, Qt::Key_Escape, {{'P', 3000}, {'R', 3050}}, {}},
     // Space acts when let go: the box opens on the release, and a repeat's press follows it.
@@ -454,13 +457,14 @@ TEST_F(DesktopConventionsTest, APressThatOpensABoxNeitherClosesItNorActsAgainWhi
         SCOPED_TRACE(journey.what);
         QWidget* control = Find<QWidget>(journey.control);
         control->setFocus();
-        const auto send = [](QWidget* to, Qt::Key key, const std::vector<RawKey>& keys) {
+        const auto send = [control](QWidget* to, Qt::Key key, const std::vector<RawKey>& keys) {
             for (const RawKey& raw : keys) {
                 if (!to) {
                     ADD_FAILURE() << "no widget has the keyboard";
                     return;
                 }
-                SendKey(to, key, raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease, raw.time, {}, raw.flagged);
+                SendKey(raw.action == 'B' ? control : to, key, raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease,
+                        raw.time, {}, raw.flagged);
             }
         };
         int boxes = 0;

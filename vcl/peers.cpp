@@ -42,6 +42,7 @@
 #include <QValidator>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -426,29 +427,37 @@ QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
     return AccessibleTitleBar(object);
 }
 
-// Hands the keys that reach a box (its own or its buttons') to the front, for as long as it lives.
-class KeysOfBox : public QObject {
+// Hands every key the window system reports to the front while a box lives, before Qt delivers
+// it; the box does not see those of its keys that the front takes. Qt drops, without a trace that an
+// event filter could see, the keys the window system reports to a window a modal box blocks: the
+// release of the key that opened the box comes there when it comes before the box has the
+// keyboard, and the front would take the key for held still. Qt's one hook before that is its
+// handler of window-system events, private API, one for the whole application.
+class KeysOfBox : public QWindowSystemEventHandler {
 public:
     KeysOfBox(QWidget* box, const std::function<bool(const TKeyMessage&)>& taken) : box_(box), taken_(taken)
     {
-        qApp->installEventFilter(this);
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
     }
-    ~KeysOfBox() override { qApp->removeEventFilter(this); }
+    ~KeysOfBox() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        // Once, where the key arrives first (it goes on to the parents of a widget that leaves it).
-        QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : box_;
-        if (object != first || (first != box_ && !box_->isAncestorOf(first)))
-            return false;
-        const TKeyMessage message = KeyMessageOf(event);
-        bool taken = false;
-        if (message.Key != 0)
-            Dispatch([&] { taken = taken_(message); });
-        return taken;
+        if (event->type == QWindowSystemInterfacePrivate::Key) {
+            const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            const TKeyMessage message{.Key = LibraryKey(key->key),
+                                      .Pressed = key->keyType == QEvent::KeyPress,
+                                      .Time = key->timestamp,
+                                      .Shift = ShiftState(key->modifiers),
+                                      .RepeatFlag = key->repeat};
+            const QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
+            bool taken = false;
+            if (message.Key != 0)
+                Dispatch([&] { taken = taken_(message); });
+            if (taken && window == box_->windowHandle())
+                return true;
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 BoxRecorder::BoxRecorder()
 {
@@ -53,10 +54,14 @@ void Activate(QWidget* window)
 void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time, Qt::KeyboardModifiers modifiers,
              bool autoRepeat)
 {
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    QKeyEvent event(type, key, modifiers, text, autoRepeat);
-    event.setTimestamp(time);
-    QApplication::sendEvent(widget, &event);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                                                                                        : QStringLiteral("\r");
+    // As the window system reports a key: to the window, which hands it to its focused widget.
+    if (widget->window()->focusWidget() != widget)
+        widget->setFocus();
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        widget->window()->windowHandle(), time, type, key, modifiers, text, autoRepeat);
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 AnswerBoxes::AnswerBoxes(std::function<void(QWidget* box)> answer) : answer_(std::move(answer)), timer_(new QTimer)

@@ -59,8 +59,9 @@ QWidget* TopLevelWidget(const char* name);
 // and waits until Qt has it so.
 void Activate(QWidget* window);
 
-// Sends Space or Enter to a widget as the window system reports it: pressed or released, with its
-// time stamp (milliseconds), the modifiers held, and whether Qt took it for the keyboard's repeat.
+// Sends Space, Enter or Escape to a widget as the window system reports it: to its window, the
+// widget focused, pressed or released, with its time stamp (milliseconds), the modifiers held, and
+// whether Qt took it for the keyboard's repeat.
 void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time,
              Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false);
 
