@@ -271,9 +271,10 @@ void TButton::Click()
 bool TButton::KeyDown(TKey key, TShiftState shift, bool repeat)
 {
     // A button with the focus takes Enter itself: once for each press, however long it is held.
-    if (key != VK_RETURN || shift != 0)
+    // With a modifier Enter does nothing on it, where Qt's button would be clicked.
+    if (key != VK_RETURN)
         return TButtonControl::KeyDown(key, shift, repeat);
-    if (!repeat)
+    if (!repeat && shift == 0)
         Click();
     return true;
 }
