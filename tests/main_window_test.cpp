@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -410,7 +411,8 @@ TEST_F(DesktopConventionsTest, UndoAfterAnyPasteGivesTheTextBeforeItAndRedoThePa
 
 // A key as the window system reports it: pressed ('P') or released ('R'), or released to the
 // window behind a box ('B', let go before the box had the keyboard), its time stamp, and whether Qt
-// flagged it as the keyboard's repeat.
+// flagged it as the keyboard's repeat. In small letters, the same key as a screen reader's bridge
+// hands it on, with no time stamp.
 struct RawKey {
     char action;
     unsigned long time;
@@ -438,6 +440,8 @@ const BoxJourney kBoxJourneys[] = {
      {{'R', 3500}, {'P', 3500}, {'R', 4000}}},
     {"Enter let go before the box had the keyboard", "Edit1", Qt::Key_Return, {{'P', 1000}}, {{'B', 1100}},
      Qt::Key_Return, {{'P', 3000}}, {{'R', 3100}}},
+    {"Enter through a screen reader's bridge, let go before the box had the keyboard", "Edit1", Qt::Key_Return,
+     {{'p', 0}}, {{'b', 0}}, Qt::Key_Return, {{'p', 0}}, {{'r', 0}}},
     {"Enter held, repeats flagged by Qt", "Edit1", Qt::Key_Return, {{'P', 1000}},
      {{'R', 1500, true}, {'P', 1500, true}, {'R', 2000}}, Qt::Key_Escape, {{'P', 3000}, {'R', 3050}}, {}},
     // Space acts when let go: the box opens on the release, and a repeat's press follows it.
@@ -463,8 +467,12 @@ TEST_F(DesktopConventionsTest, APressThatOpensABoxNeitherClosesItNorActsAgainWhi
                     ADD_FAILURE() << "no widget has the keyboard";
                     return;
                 }
-                SendKey(raw.action == 'B' ? control : to, key, raw.action == 'P' ? QEvent::KeyPress : QEvent::KeyRelease,
-                        raw.time, {}, raw.flagged);
+                QWidget* widget = std::toupper(raw.action) == 'B' ? control : to;
+                const QEvent::Type type = std::toupper(raw.action) == 'P' ? QEvent::KeyPress : QEvent::KeyRelease;
+                if (std::islower(raw.action))
+                    HandOnKey(widget, key, type);
+                else
+                    SendKey(widget, key, type, raw.time, {}, raw.flagged);
             }
         };
         int boxes = 0;

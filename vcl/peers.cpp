@@ -41,6 +41,7 @@
 #include <QTranslator>
 #include <QValidator>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
@@ -427,42 +428,79 @@ QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
     return AccessibleTitleBar(object);
 }
 
-// Hands every key the window system reports to the front while a box lives, before Qt delivers
-// it; the box does not see those of its keys that the front takes. Qt drops, without a trace that an
-// event filter could see, the keys the window system reports to a window a modal box blocks: the
-// release of the key that opened the box comes there when it comes before the box has the
-// keyboard, and the front would take the key for held still. Qt's one hook before that is its
-// handler of window-system events, private API, one for the whole application.
-class KeysOfBox : public QWindowSystemEventHandler {
+// Hands every key that reaches the application to the front while a box lives, once each; the
+// box does not see those of its keys that the front takes. Keys are followed as they reach a
+// window, before the window hands them to a widget, the window behind the box included: Qt then
+// drops those (the release of the key that opened the box, when it comes before the box has the
+// keyboard), and the front would take the key for held still.
+class KeysOfBox : public QObject, public QWindowSystemEventHandler {
 public:
-    KeysOfBox(QWidget* box, const std::function<bool(const TKeyMessage&)>& taken) : box_(box), taken_(taken)
-    {
-        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
-    }
-    ~KeysOfBox() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+    // Follows the keys from the application's start: a screen reader's bridge (Qt's own) takes
+    // each key from the window system as it comes and hands a copy on to the window once the
+    // screen reader has heard it. A filter installed before the bridge's runs after it, and sees
+    // each key once, the bridge's copy where there is one.
+    static void Install() { qApp->installEventFilter(&Instance()); }
+    static void Remove() { qApp->removeEventFilter(&Instance()); }
 
+    // The box, and the front's judge of its keys, while it lives.
+    class Shown {
+    public:
+        Shown(QWidget* box, const std::function<bool(const TKeyMessage&)>& taken)
+            : previous_(std::exchange(Instance().box_, {box, &taken}))
+        {
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&Instance());
+        }
+        ~Shown()
+        {
+            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(&Instance());
+            Instance().box_ = previous_;
+        }
+
+    private:
+        std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> previous_;
+    };
+
+    // Qt drops, before any filter could see it, a key the window system reports to a window that
+    // a modal box blocks. Its one hook before that is its handler of window-system events.
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
-        if (event->type == QWindowSystemInterfacePrivate::Key) {
+        if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
             const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
-            const TKeyMessage message{.Key = LibraryKey(key->key),
-                                      .Pressed = key->keyType == QEvent::KeyPress,
-                                      .Time = key->timestamp,
-                                      .Shift = ShiftState(key->modifiers),
-                                      .RepeatFlag = key->repeat};
-            const QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
-            bool taken = false;
-            if (message.Key != 0)
-                Dispatch([&] { taken = taken_(message); });
-            if (taken && window == box_->windowHandle())
-                return true;
+            QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
+            if (window && QGuiApplicationPrivate::instance()->isWindowBlocked(window)) {
+                QKeyEvent dropped(key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount);
+                dropped.setTimestamp(key->timestamp);
+                Taken(dropped);
+            }
         }
         return QWindowSystemEventHandler::sendEvent(event);
     }
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (!box_.first || !object->isWindowType() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        return Taken(*event) && object == box_.first->windowHandle();
+    }
+
 private:
-    QWidget* box_;
-    const std::function<bool(const TKeyMessage&)>& taken_;
+    static KeysOfBox& Instance()
+    {
+        static KeysOfBox keys;
+        return keys;
+    }
+
+    bool Taken(const QEvent& event)
+    {
+        const TKeyMessage message = KeyMessageOf(&event);
+        bool taken = false;
+        if (message.Key != 0)
+            Dispatch([&] { taken = (*box_.second)(message); });
+        return taken;
+    }
+
+    std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> box_{};
 };
 
 } // namespace
@@ -943,10 +981,12 @@ ApplicationPeer::ApplicationPeer(const std::vector<TWindowSystem>& preferred)
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
+    KeysOfBox::Install();
 }
 
 ApplicationPeer::~ApplicationPeer()
 {
+    KeysOfBox::Remove();
     QAccessible::removeFactory(AccessibleLibraryWidget);
 }
 
@@ -1043,7 +1083,7 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
         DrawFrame(&box, true);
     // The box's keys reach the focused button inside it: the whole application is watched while the
     // box is open, for the box's part.
-    KeysOfBox keys(&box, keyTaken);
+    KeysOfBox::Shown keys(&box, keyTaken);
     box.exec();
 }
 } // namespace vcl

@@ -51,16 +51,27 @@ void Activate(QWidget* window)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
 }
 
+namespace {
+QString KeyText(Qt::Key key)
+{
+    return key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
+}
+} // namespace
+
+void HandOnKey(QWidget* widget, Qt::Key key, QEvent::Type type)
+{
+    QCoreApplication::postEvent(widget->window()->windowHandle(), new QKeyEvent(type, key, Qt::NoModifier, KeyText(key)));
+    QCoreApplication::sendPostedEvents();
+}
+
 void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time, Qt::KeyboardModifiers modifiers,
              bool autoRepeat)
 {
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Escape ? QStringLiteral("\x1b")
-                                                                                        : QStringLiteral("\r");
     // As the window system reports a key: to the window, which hands it to its focused widget.
     if (widget->window()->focusWidget() != widget)
         widget->setFocus();
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        widget->window()->windowHandle(), time, type, key, modifiers, text, autoRepeat);
+        widget->window()->windowHandle(), time, type, key, modifiers, KeyText(key), autoRepeat);
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 

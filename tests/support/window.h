@@ -59,6 +59,10 @@ QWidget* TopLevelWidget(const char* name);
 // and waits until Qt has it so.
 void Activate(QWidget* window);
 
+// Hands Space, Enter or Escape on to a widget's window as a screen reader's bridge (Qt's own) does
+// once the screen reader has heard the key: a copy posted to the window, without a time stamp.
+void HandOnKey(QWidget* widget, Qt::Key key, QEvent::Type type);
+
 // Sends Space, Enter or Escape to a widget as the window system reports it: to its window, the
 // widget focused, pressed or released, with its time stamp (milliseconds), the modifiers held, and
 // whether Qt took it for the keyboard's repeat.
