@@ -2,9 +2,11 @@
 // lines and the check box's click event.
 #include "tests/support/window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -499,6 +501,25 @@ TEST_F(LibraryTest, MemoShowsTheNewestLine)
     ASSERT_NE(memo, nullptr);
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+}
+
+TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
+{
+    // Qt's own edit tells a run of no characters at each offset: a screen reader that reads the
+    // text by runs, as Orca does, leaves its last character out.
+    auto* edit = window_->findChild<QLineEdit*>("Edit");
+    ASSERT_NE(edit, nullptr);
+    for (const QString& text : {u"192.168.1.104"_qs, u"x"_qs, u"ＨＯＳＴ名"_qs}) {
+        edit->setText(text);
+        QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(edit)->textInterface();
+        ASSERT_NE(accessible, nullptr);
+        for (int offset = 0; offset < text.size(); ++offset) {
+            int start = -1, end = -1;
+            accessible->attributes(offset, &start, &end);
+            EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(text.size()))) << text.toStdString() << " at " << offset;
+        }
+        EXPECT_EQ(accessible->text(0, accessible->characterCount()), text);
+    }
 }
 
 // The one test of a real box: found as the active modal widget and closed from a timer.

@@ -48,6 +48,8 @@ TForm1::TForm1()
     Memo1->SetScrollBars(TScrollStyle::ssVertical);
     Memo1->SetAccessibleName(u"ログ");
     Memo1->Lines()->Add(u"Memo1");
+    // A screen reader speaks each line the log gains: the result of a conversion, where the focus is.
+    Memo1->SetAnnounceNewLines(true);
 
     Button3->SetName(u"Button3");
     Button3->SetBounds(504, 200, 89, 25);

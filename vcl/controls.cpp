@@ -345,6 +345,8 @@ void TStrings::Add(const String& line)
     peer.Append(line + u'\n');
     // The newest line is the one in view.
     peer.ScrollToEnd();
+    if (memo_.AnnounceNewLines())
+        peer.Announce(line);
 }
 
 void TStrings::Clear()

@@ -273,6 +273,10 @@ public:
     // Read-only text can still be selected and copied, with the mouse or the keyboard.
     void SetReadOnly(bool readOnly);
     void SetScrollBars(TScrollStyle style);
+    // Each line added is news to assistive technology, spoken wherever the focus is: the memo is a
+    // log the user follows without looking.
+    void SetAnnounceNewLines(bool announce) { announceNewLines_ = announce; }
+    bool AnnounceNewLines() const { return announceNewLines_; }
 
 protected:
     // The memo takes Enter itself (a line break where it may be edited), as its widget does.
@@ -280,4 +284,5 @@ protected:
 
 private:
     TStrings lines_{*this};
+    bool announceNewLines_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -36,12 +38,15 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
 #include <QValidator>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
@@ -50,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 // Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
 // there is no X server to talk to.
@@ -188,6 +194,94 @@ TShiftState ShiftState(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
+// What a widget says of its text (caret, selection) as its focus comes in waits until Qt has told
+// assistive technology of the focus, which Qt does only once the focus has come in: a screen
+// reader that hears of a caret or a selection in a control first takes the control for focused,
+// unheard, and says nothing of it (an edit selects its text as Tab brings the focus in, Qt's own
+// and the library's). The text's state is told afresh after the focus. What the widget the focus
+// leaves says of its text meanwhile (Qt's edit drops its selection) is no news to the user: a
+// screen reader would say "text unselected" on the way to the next control. Qt's one hook in
+// between is the handler of its accessibility updates, a plain function: the state is the file's.
+class FocusWord {
+public:
+    // The focus is leaving `widget` (its focus-out event): until Qt tells where it went.
+    static void GoingOut(QWidget* widget)
+    {
+        if (!QAccessible::isActive())
+            return;
+        goingOut_ = widget;
+        QTimer::singleShot(0, widget, [widget] {
+            if (goingOut_ == widget)
+                goingOut_ = nullptr;
+        });
+    }
+
+    // The focus is coming into `widget` (its focus-in event): until Qt tells of it.
+    static void ComingIn(QWidget* widget)
+    {
+        if (!QAccessible::isActive())
+            return;
+        comingIn_ = widget;
+        textHeld_ = false;
+        // Should Qt tell nothing of this focus, the text's word goes once the event loop runs again.
+        QTimer::singleShot(0, widget, [widget] {
+            if (comingIn_ == widget)
+                Told();
+        });
+    }
+
+    // Qt's accessibility updates go on to assistive technology, all but what the widget whose
+    // focus is coming in says of its text before the focus.
+    static void Update(QAccessibleEvent* event)
+    {
+        const bool ofText = event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged;
+        const bool ofComingIn = comingIn_ && event->object() == comingIn_;
+        if (ofText && ofComingIn) {
+            textHeld_ = true;
+            return;
+        }
+        if (ofText && goingOut_ && event->object() == goingOut_)
+            return;
+        HandOn(event);
+        if (event->type() == QAccessible::Focus)
+            goingOut_ = nullptr;
+        if (ofComingIn && event->type() == QAccessible::Focus)
+            Told();
+    }
+
+    static inline QAccessible::UpdateHandler previousHandler = nullptr;
+
+private:
+    static void HandOn(QAccessibleEvent* event)
+    {
+        if (previousHandler)
+            previousHandler(event);
+        else if (QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+    }
+
+    // The focus is told: the text's selection and caret, as they are now.
+    static void Told()
+    {
+        QObject* widget = std::exchange(comingIn_, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+        if (!std::exchange(textHeld_, false) || !text)
+            return;
+        int start = 0, end = 0;
+        if (text->selectionCount() > 0)
+            text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent selection(widget, start, end);
+        HandOn(&selection);
+        QAccessibleTextCursorEvent caret(widget, text->cursorPosition());
+        HandOn(&caret);
+    }
+
+    static inline QPointer<QObject> comingIn_;
+    static inline QPointer<QObject> goingOut_;
+    static inline bool textHeld_ = false;
+};
+
 // A key event as the library's key message; one whose key the library gives no meaning to has key 0.
 TKeyMessage KeyMessageOf(const QEvent* event)
 {
@@ -208,15 +302,17 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::FocusIn: {
             const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            FocusWord::ComingIn(static_cast<QWidget*>(watched));
             Dispatch([&] { front_.FocusReceived(byMouse); });
             return false;
         }
         case QEvent::FocusOut:
+            FocusWord::GoingOut(static_cast<QWidget*>(watched));
             Dispatch([&] { front_.FocusLost(); });
             return false;
         case QEvent::PaletteChange:
@@ -416,6 +512,184 @@ public:
     }
 };
 
+// The one-line edit's widget: Qt's, that tells where its caret is drawn.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QRect CaretRect() const { return cursorRect(); }
+};
+
+// A one-line edit to assistive technology: as Qt tells it, but for its text's attributes. Qt's
+// (6.4 to 6.11) answers that the text has none, over a run of no characters at each offset: a
+// screen reader that reads the text by its runs, as Orca does, loses its last character ("192.168.1.10
+// selected" for all of 192.168.1.104 selected). The edit's text has no attributes, in one run over
+// all of it. Qt's own interface is not Qt's public API: this one is the same made of the edit's.
+class AccessibleLineEdit : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit AccessibleLineEdit(LineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text;
+        if (t == QAccessible::Value && Edit()->echoMode() == QLineEdit::Normal)
+            text = Edit()->text();
+        else if (t == QAccessible::Value && Edit()->echoMode() != QLineEdit::NoEcho)
+            text = QString(Edit()->text().size(), u'*');
+        if (text.isEmpty())
+            text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Description)
+            text = Edit()->placeholderText();
+        return text;
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        QString checked = text;
+        int position = 0;
+        if (!Edit()->validator() || Edit()->validator()->validate(checked, position) == QValidator::Acceptable)
+            Edit()->setText(checked);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = Edit()->isReadOnly();
+        state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text.
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset || Edit()->echoMode() != QLineEdit::Normal)
+            return {};
+        return Edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return Hidden(start, end) ? QString() : QAccessibleTextInterface::textBeforeOffset(At(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return Hidden(start, end) ? QString() : QAccessibleTextInterface::textAfterOffset(At(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return Hidden(start, end) ? QString() : QAccessibleTextInterface::textAtOffset(At(offset), type, start, end);
+    }
+
+    // The caret and the selection.
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (index != 0)
+            return;
+        *startOffset = Edit()->selectionStart();
+        *endOffset = *startOffset + static_cast<int>(Edit()->selectedText().size());
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        if (index == 0)
+            Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Edit()->setCursorPosition(endIndex);
+        Edit()->setCursorPosition(startIndex);
+    }
+
+    // Where the characters are: measured from the caret, where the edit draws it.
+    QRect characterRect(int offset) const override
+    {
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty())
+            return {};
+        const QFontMetrics metrics(Edit()->font());
+        const QString text = Edit()->text();
+        const int caret = Edit()->cursorPosition();
+        const int x = Edit()->CaretRect().center().x() + (offset >= caret
+            ? metrics.horizontalAdvance(text.mid(caret, offset - caret))
+            : -metrics.horizontalAdvance(text.mid(offset, caret - offset)));
+        const QRect caretLine = Edit()->CaretRect();
+        const QRect rect(x, caretLine.top(), metrics.horizontalAdvance(character), caretLine.height());
+        return rect.translated(Edit()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint& point) const override { return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point)); }
+
+    // Changes, as the edit's own setText makes them.
+    void deleteText(int startOffset, int endOffset) override
+    {
+        Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString& text) override { Edit()->setText(Edit()->text().insert(offset, text)); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    LineEdit* Edit() const { return static_cast<LineEdit*>(widget()); }
+    // An offset, where -2 stands for the caret's.
+    int At(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    // Whether the text is hidden (a password's): no text then, at no offsets.
+    bool Hidden(int* start, int* end) const
+    {
+        if (Edit()->echoMode() == QLineEdit::Normal)
+            return false;
+        *start = *end = -1;
+        return true;
+    }
+};
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// A window's news to assistive technology, where Qt has no announcement to tell it: a control of
+// no size, that draws nothing and takes no focus.
+class Notification : public QWidget {
+public:
+    explicit Notification(QWidget* window) : QWidget(window)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(0, 0);
+        // Qt made the widget's interface to assistive technology as it built it, a plain
+        // widget's then: the next query makes the notification's.
+        if (QAccessible::isActive())
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
+    }
+};
+#endif
+
 // What assistive technology is told of the library's windows where Qt would tell it otherwise.
 QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
 {
@@ -425,6 +699,12 @@ QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(object ? object->parent() : nullptr); memo && memo->viewport() == object)
         return new AccessibleMemoText(memo->viewport());
+    if (auto* edit = dynamic_cast<LineEdit*>(object))
+        return new AccessibleLineEdit(edit);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (auto* notification = dynamic_cast<Notification*>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
+#endif
     return AccessibleTitleBar(object);
 }
 
@@ -578,6 +858,28 @@ void ControlPeer::SetAccessibleName(const String& name)
     widget_->setAccessibleName(ToQ(name));
 }
 
+void ControlPeer::Announce(const String& text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(widget_, ToQ(text));
+    QAccessible::updateAccessibility(&event);
+#else
+    if (!QAccessible::isActive())
+        return;
+    // Qt tells assistive technology of no announcement before 6.8; a screen reader speaks a
+    // notification as it comes into view, wherever the focus is. The window's notification has no
+    // pixels, and comes into view again for each piece of news.
+    Notification* notification = nullptr;
+    for (QObject* child : widget_->window()->children())
+        notification = notification ? notification : dynamic_cast<Notification*>(child);
+    if (!notification)
+        notification = new Notification(widget_->window());
+    notification->hide();
+    notification->setAccessibleName(ToQ(text));
+    notification->show();
+#endif
+}
+
 void ControlPeer::SetTabSuccessor(const ControlPeer& next)
 {
     QWidget::setTabOrder(widget_, next.widget_);
@@ -598,7 +900,7 @@ void LabelPeer::SetBuddy(const ControlPeer* control)
 }
 
 EditPeer::EditPeer(TEdit& front, FormPeer& parent)
-    : ControlPeer(front, new QLineEdit(parent.Widget())), pasteForwarder_(new PasteForwarder(As<QLineEdit>(widget_)))
+    : ControlPeer(front, new LineEdit(parent.Widget())), pasteForwarder_(new PasteForwarder(As<QLineEdit>(widget_)))
 {
     As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
 }
@@ -981,12 +1283,14 @@ ApplicationPeer::ApplicationPeer(const std::vector<TWindowSystem>& preferred)
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
+    FocusWord::previousHandler = QAccessible::installUpdateHandler(FocusWord::Update);
     KeysOfBox::Install();
 }
 
 ApplicationPeer::~ApplicationPeer()
 {
     KeysOfBox::Remove();
+    QAccessible::installUpdateHandler(FocusWord::previousHandler);
     QAccessible::removeFactory(AccessibleLibraryWidget);
 }
 

@@ -49,6 +49,9 @@ public:
     // The colour the desktop's scheme gives the text of this kind of control, as a fixed colour.
     TColor DesktopTextColor() const;
     void SetAccessibleName(const String& name);
+    // Tells assistive technology `text` as news of this control, to be spoken when the user is
+    // not busy, wherever the focus is.
+    void Announce(const String& text);
     // The control's caption or text.
     virtual String Text() const = 0;
     virtual void SetText(const String& text) = 0;
