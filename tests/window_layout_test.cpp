@@ -91,7 +91,7 @@ TEST_F(WindowLayoutTest, GeometryAndFontAreTheDesignScaledToTheScreen)
     const int ppi = Screen->PixelsPerInch();
     ASSERT_TRUE(kLayouts.contains(ppi)) << "no layout for " << ppi << " dpi";
     // The screen is the one this run asked for: its dots per inch, times Qt's scale factor.
-    const std::string asked = std::getenv("KELVARIN_TEST_SCREEN") ? std::getenv("KELVARIN_TEST_SCREEN") : "96";
+    const std::string asked = std::getenv("VCL_TEST_SCREEN") ? std::getenv("VCL_TEST_SCREEN") : "96";
     const auto times = asked.find('x');
     const int factor = times == std::string::npos ? 1 : std::stoi(asked.substr(times + 1));
     EXPECT_EQ(qRound(ppi * window_->devicePixelRatioF()), std::stoi(asked) * factor);

@@ -73,7 +73,7 @@
 #ifdef __clang__
 #pragma clang diagnostic pop
 #endif
-#define KELVARIN_HAS_XCB 1
+#define VCL_HAS_XCB 1
 #endif
 
 namespace vcl {
@@ -104,7 +104,7 @@ QPoint ClientOrigin(const QWidget* widget)
 }
 
 // Qt's own connection to the X server, or null on another platform.
-#ifdef KELVARIN_HAS_XCB
+#ifdef VCL_HAS_XCB
 xcb_connection_t* XConnection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -119,7 +119,7 @@ xcb_connection_t* XConnection()
 // entry's name and icon for the window.
 void NameDesktopEntry(QWidget* window)
 {
-#ifdef KELVARIN_HAS_XCB
+#ifdef VCL_HAS_XCB
     xcb_connection_t* connection = XConnection();
     const QByteArray entry = QGuiApplication::desktopFileName().toUtf8();
     if (!connection || entry.isEmpty())
@@ -145,7 +145,7 @@ void NameDesktopEntry(QWidget* window)
 // otherwise wait for as long as the call blocks.
 void FlushWindowSystem()
 {
-#ifdef KELVARIN_HAS_XCB
+#ifdef VCL_HAS_XCB
     if (xcb_connection_t* connection = XConnection())
         xcb_flush(connection);
 #endif
@@ -157,7 +157,7 @@ void FlushWindowSystem()
 // alone and releases it once, as the platform does.
 void AskForRepeatsAsPresses()
 {
-#ifdef KELVARIN_HAS_XCB
+#ifdef VCL_HAS_XCB
     if (xcb_connection_t* connection = XConnection()) {
         constexpr uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
         const auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0);
@@ -1150,7 +1150,7 @@ void FormPeer::Show()
 
 void FormPeer::Close() { widget_->close(); }
 
-#ifdef KELVARIN_HAS_XCB
+#ifdef VCL_HAS_XCB
 // The resolution the X display gives for its screen (the Xft.dpi resource, as desktops set it), or
 // 0 where it gives none or cannot be reached.
 int XResourceDpi()
@@ -1193,7 +1193,7 @@ void ScaleByResolution(bool onX)
     if (!isNumber || factor <= 0 || !onX)
         return;
     int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
-#ifdef KELVARIN_HAS_XCB
+#ifdef VCL_HAS_XCB
     if (dpi <= 0)
         dpi = XResourceDpi();
 #endif

@@ -1,6 +1,6 @@
 // The window library: conversions, the screen cursor, the event dispatch, modal boxes, the memo's
 // lines and the check box's click event.
-#include "tests/support/window.h"
+#include "vcl/tests/support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -198,6 +198,7 @@ public:
         Button->SetBounds(100, 10, 80, 25);
         Button->SetCaption(u"変換");
         Box->SetName(u"Box");
+        Memo->SetName(u"Memo");
         Edit->SetName(u"Edit");
         Other->SetName(u"Other");
         Other->SetDefault(true);
@@ -232,15 +233,15 @@ protected:
 
 TEST_F(LibraryTest, ExceptionFromAHandlerIsShownAndGoesNoFurther)
 {
-    Application->SetTitle(u"Kelvarin");
+    Application->SetTitle(u"Library");
     form_->Button->OnClick = [](TObject*) { throw EConvertError(u"<b>bad</b> value"); };
-    QTest::mouseClick(window_->findChild<QPushButton*>("Button"), Qt::LeftButton);
+    QTest::mouseClick(FindIn<QPushButton>(window_, "Button"), Qt::LeftButton);
     form_->Button->OnClick = [](TObject*) { throw std::runtime_error("out of range"); };
-    QTest::mouseClick(window_->findChild<QPushButton*>("Button"), Qt::LeftButton);
+    QTest::mouseClick(FindIn<QPushButton>(window_, "Button"), Qt::LeftButton);
 
     ASSERT_EQ(boxes_.boxes.size(), 2u);
     EXPECT_EQ(boxes_.boxes[0].Text, u"<b>bad</b> value");
-    EXPECT_EQ(boxes_.boxes[0].Caption, u"Kelvarin");
+    EXPECT_EQ(boxes_.boxes[0].Caption, u"Library");
     EXPECT_EQ(boxes_.boxes[0].Flags, MB_OK | MB_ICONERROR);
     EXPECT_EQ(boxes_.boxes[1].Text, u"out of range");
 }
@@ -253,7 +254,7 @@ TEST_F(LibraryTest, CheckBoxClickFollowsEveryChangeOfState)
         ++clicks;
         sender = s;
     };
-    QTest::mouseClick(window_->findChild<QCheckBox*>("Box"), Qt::LeftButton);
+    QTest::mouseClick(FindIn<QCheckBox>(window_, "Box"), Qt::LeftButton);
     EXPECT_TRUE(form_->Box->Checked());
     form_->Box->SetChecked(false);
     form_->Box->SetChecked(false); // no change, no event
@@ -323,7 +324,7 @@ protected:
     }
     void Count(TButton* button, int& clicks) { button->OnClick = [&clicks](TObject*) { ++clicks; }; }
     template <class Widget = QWidget>
-    Widget* Find(const char* name) { return window_->findChild<Widget*>(QString::fromLatin1(name)); }
+    Widget* Find(const char* name) { return FindIn<Widget>(window_, name); }
 };
 
 TEST_F(KeyTest, OneActionPerPressHoweverTheKeyboardRepeats)
@@ -432,8 +433,8 @@ std::map<QRgb, int> Colours(const QImage& image)
 TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
-    auto* caption = window_->findChild<QWidget*>("Caption");
-    auto* button = window_->findChild<QWidget*>("Button");
+    auto* caption = FindIn<QWidget>(window_, "Caption");
+    auto* button = FindIn<QWidget>(window_, "Button");
     ASSERT_NE(caption, nullptr);
     // Text drawn without antialiasing, so that its pixels show its colour unmixed.
     for (QWidget* widget : {caption, button}) {
@@ -471,8 +472,8 @@ TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
 TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)
 {
     const String title = Application->Title();
-    Application->SetTitle(u"Kelvarin");
-    EXPECT_EQ(window_->windowIconText(), QStringLiteral("Kelvarin"));
+    Application->SetTitle(u"Library");
+    EXPECT_EQ(window_->windowIconText(), QStringLiteral("Library"));
     Application->SetTitle(title);
 }
 
@@ -497,8 +498,7 @@ TEST_F(LibraryTest, MemoShowsTheNewestLine)
     form_->Memo->SetBounds(0, 0, 200, 60);
     for (int i = 0; i < 50; ++i)
         form_->Memo->Lines()->Add(u"line " + IntToStr(i));
-    auto* memo = window_->findChild<QPlainTextEdit*>();
-    ASSERT_NE(memo, nullptr);
+    auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
 }
@@ -507,8 +507,7 @@ TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
 {
     // Qt's own edit tells a run of no characters at each offset: a screen reader that reads the
     // text by runs, as Orca does, leaves its last character out.
-    auto* edit = window_->findChild<QLineEdit*>("Edit");
-    ASSERT_NE(edit, nullptr);
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
     for (const QString& text : {u"192.168.1.104"_qs, u"x"_qs, u"ＨＯＳＴ名"_qs}) {
         edit->setText(text);
         QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(edit)->textInterface();
@@ -522,7 +521,7 @@ TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
     }
 }
 
-// The one test of a real box: found as the active modal widget and closed from a timer.
+// The one test of a real box, answered as the user answers it.
 TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
 {
     const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
@@ -531,8 +530,8 @@ TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
     Qt::WindowModality modality = Qt::NonModal;
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    AnswerBoxes answer([&](QWidget* opened) {
+        auto* box = qobject_cast<QMessageBox*>(opened);
         ASSERT_NE(box, nullptr);
         text = box->text();
         caption = box->windowTitle();
