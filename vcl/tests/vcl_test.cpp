@@ -508,7 +508,7 @@ TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
     // Qt's own edit tells a run of no characters at each offset: a screen reader that reads the
     // text by runs, as Orca does, leaves its last character out.
     auto* edit = FindIn<QLineEdit>(window_, "Edit");
-    for (const QString& text : {u"192.168.1.104"_qs, u"x"_qs, u"ＨＯＳＴ名"_qs}) {
+    for (const QString& text : {QStringLiteral("192.168.1.104"), QStringLiteral("x"), QString::fromUtf8("ＨＯＳＴ名")}) {
         edit->setText(text);
         QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(edit)->textInterface();
         ASSERT_NE(accessible, nullptr);
