@@ -362,18 +362,9 @@ void TApplication::ProcessMessages()
 int TApplication::MessageBox(const String& text, const String& caption, int flags)
 {
     struct WaitingForTheUser {
-        explicit WaitingForTheUser(int& shown) : shown_(shown)
-        {
-            ++shown_;
-            Screen->BoxOpened();
-        }
-        ~WaitingForTheUser()
-        {
-            --shown_;
-            Screen->BoxClosed();
-        }
-        int& shown_;
-    } waiting{boxesShown_};
+        WaitingForTheUser() { Screen->BoxOpened(); }
+        ~WaitingForTheUser() { Screen->BoxClosed(); }
+    } waiting;
     if (seam_)
         return seam_({text, caption, flags});
     // One press, one command, through boxes: the press that opened the box (an Enter held down on
@@ -391,6 +382,11 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     if (mainForm_)
         mainForm_->KeyStrokes() = keys.HandedOn();
     return IDOK;
+}
+
+bool TApplication::ShowingModalBox() const
+{
+    return Screen && Screen->boxesOpen_ > 0;
 }
 
 void TApplication::ShowException(const Exception& exception)

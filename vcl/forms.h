@@ -216,7 +216,7 @@ public:
     // shown as plain text.
     int MessageBox(const String& text, const String& caption, int flags = MB_OK);
     // Whether a modal box of the application's waits for the user.
-    bool ShowingModalBox() const { return boxesShown_ > 0; }
+    bool ShowingModalBox() const;
     // The standard display of an exception: its message, the title as caption, the error icon.
     void ShowException(const Exception& exception);
     // Where an exception that escapes an event handler ends up.
@@ -239,7 +239,6 @@ private:
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
-    int boxesShown_ = 0;
     TMessageBoxSeam seam_;
 };
 

@@ -282,15 +282,20 @@ private:
     static inline bool textHeld_ = false;
 };
 
-// A key event as the library's key message; one whose key the library gives no meaning to has key 0.
+// A key as the library's key message; one whose key the library gives no meaning to has key 0.
+TKeyMessage KeyMessageOf(QEvent::Type type, int key, unsigned long time, Qt::KeyboardModifiers modifiers, bool repeat)
+{
+    return {.Key = LibraryKey(key),
+            .Pressed = type == QEvent::KeyPress,
+            .Time = time,
+            .Shift = ShiftState(modifiers),
+            .RepeatFlag = repeat};
+}
+
 TKeyMessage KeyMessageOf(const QEvent* event)
 {
     const auto* key = static_cast<const QKeyEvent*>(event);
-    return {.Key = LibraryKey(key->key()),
-            .Pressed = event->type() == QEvent::KeyPress,
-            .Time = key->timestamp(),
-            .Shift = ShiftState(key->modifiers()),
-            .RepeatFlag = key->isAutoRepeat()};
+    return KeyMessageOf(event->type(), key->key(), key->timestamp(), key->modifiers(), key->isAutoRepeat());
 }
 
 // Reports a control's focus and the keys the library gives meaning to, before the widget sees them.
@@ -523,7 +528,8 @@ public:
 // (6.4 to 6.11) answers that the text has none, over a run of no characters at each offset: a
 // screen reader that reads the text by its runs, as Orca does, loses its last character ("192.168.1.10
 // selected" for all of 192.168.1.104 selected). The edit's text has no attributes, in one run over
-// all of it. Qt's own interface is not Qt's public API: this one is the same made of the edit's.
+// all of it. Qt's own interface is not Qt's public API: this one is the same made of the edit's,
+// for the library's edits, which show their text as it is (no password edits, no placeholder).
 class AccessibleLineEdit : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
     explicit AccessibleLineEdit(LineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
@@ -534,16 +540,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        QString text;
-        if (t == QAccessible::Value && Edit()->echoMode() == QLineEdit::Normal)
-            text = Edit()->text();
-        else if (t == QAccessible::Value && Edit()->echoMode() != QLineEdit::NoEcho)
-            text = QString(Edit()->text().size(), u'*');
-        if (text.isEmpty())
-            text = QAccessibleWidget::text(t);
-        if (text.isEmpty() && t == QAccessible::Description)
-            text = Edit()->placeholderText();
-        return text;
+        return t == QAccessible::Value && !Edit()->text().isEmpty() ? Edit()->text() : QAccessibleWidget::text(t);
     }
     void setText(QAccessible::Text t, const QString& text) override
     {
@@ -561,7 +558,6 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.editable = true;
         state.readOnly = Edit()->isReadOnly();
-        state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
         state.selectableText = true;
         return state;
     }
@@ -583,22 +579,22 @@ public:
     }
     QString text(int startOffset, int endOffset) const override
     {
-        if (startOffset > endOffset || Edit()->echoMode() != QLineEdit::Normal)
+        if (startOffset > endOffset)
             return {};
         return Edit()->text().mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
     {
-        return Hidden(start, end) ? QString() : QAccessibleTextInterface::textBeforeOffset(At(offset), type, start, end);
+        return QAccessibleTextInterface::textBeforeOffset(At(offset), type, start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
     {
-        return Hidden(start, end) ? QString() : QAccessibleTextInterface::textAfterOffset(At(offset), type, start, end);
+        return QAccessibleTextInterface::textAfterOffset(At(offset), type, start, end);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
     {
-        return Hidden(start, end) ? QString() : QAccessibleTextInterface::textAtOffset(At(offset), type, start, end);
+        return QAccessibleTextInterface::textAtOffset(At(offset), type, start, end);
     }
 
     // The caret and the selection.
@@ -663,14 +659,6 @@ private:
     LineEdit* Edit() const { return static_cast<LineEdit*>(widget()); }
     // An offset, where -2 stands for the caret's.
     int At(int offset) const { return offset == -2 ? cursorPosition() : offset; }
-    // Whether the text is hidden (a password's): no text then, at no offsets.
-    bool Hidden(int* start, int* end) const
-    {
-        if (Edit()->echoMode() == QLineEdit::Normal)
-            return false;
-        *start = *end = -1;
-        return true;
-    }
 };
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -682,10 +670,6 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(0, 0);
-        // Qt made the widget's interface to assistive technology as it built it, a plain
-        // widget's then: the next query makes the notification's.
-        if (QAccessible::isActive())
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
     }
 };
 #endif
@@ -747,11 +731,8 @@ public:
         if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
             const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
             QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
-            if (window && QGuiApplicationPrivate::instance()->isWindowBlocked(window)) {
-                QKeyEvent dropped(key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount);
-                dropped.setTimestamp(key->timestamp);
-                Taken(dropped);
-            }
+            if (window && QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+                Taken(KeyMessageOf(key->keyType, key->key, key->timestamp, key->modifiers, key->repeat));
         }
         return QWindowSystemEventHandler::sendEvent(event);
     }
@@ -761,7 +742,7 @@ protected:
     {
         if (!box_.first || !object->isWindowType() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
-        return Taken(*event) && object == box_.first->windowHandle();
+        return Taken(KeyMessageOf(event)) && object == box_.first->windowHandle();
     }
 
 private:
@@ -771,9 +752,8 @@ private:
         return keys;
     }
 
-    bool Taken(const QEvent& event)
+    bool Taken(const TKeyMessage& message)
     {
-        const TKeyMessage message = KeyMessageOf(&event);
         bool taken = false;
         if (message.Key != 0)
             Dispatch([&] { taken = (*box_.second)(message); });
@@ -869,11 +849,11 @@ void ControlPeer::Announce(const String& text)
     // Qt tells assistive technology of no announcement before 6.8; a screen reader speaks a
     // notification as it comes into view, wherever the focus is. The window's notification has no
     // pixels, and comes into view again for each piece of news.
-    Notification* notification = nullptr;
-    for (QObject* child : widget_->window()->children())
-        notification = notification ? notification : dynamic_cast<Notification*>(child);
-    if (!notification)
-        notification = new Notification(widget_->window());
+    QWidget* window = widget_->window();
+    const QObjectList& children = window->children();
+    const auto found = std::find_if(children.begin(), children.end(),
+                                    [](QObject* child) { return dynamic_cast<Notification*>(child); });
+    auto* notification = found != children.end() ? static_cast<Notification*>(*found) : new Notification(window);
     notification->hide();
     notification->setAccessibleName(ToQ(text));
     notification->show();
@@ -1307,8 +1287,8 @@ void ApplicationPeer::SetDesktopFileName(const String& name) { QGuiApplication::
 void ApplicationPeer::SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages)
 {
     QIcon icon;
-    // Read as PNG by name: letting Qt guess the format would load every image plugin, the SVG
-    // renderer among them, at each start.
+    // Read as PNG: letting Qt guess the format would load every image plugin, the SVG renderer
+    // among them, at each start.
     for (const std::span<const unsigned char> png : pngImages)
         if (const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "png"); !image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
@@ -1385,9 +1365,8 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
     // After the modality, which sets the box's window flags anew.
     if (LibraryDrawsFrames())
         DrawFrame(&box, true);
-    // The box's keys reach the focused button inside it: the whole application is watched while the
-    // box is open, for the box's part.
     KeysOfBox::Shown keys(&box, keyTaken);
     box.exec();
 }
+
 } // namespace vcl

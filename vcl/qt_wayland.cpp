@@ -209,8 +209,11 @@ QAccessibleInterface* AccessibleTitleBar(QObject* object)
 
 bool LibraryDrawsFrames()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-           !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") && !CompositorDrawsFrames();
+    // Asked once, at the first window: the platform, and what the compositor offers, stay for the run.
+    static const bool draws = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                              !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") &&
+                              !CompositorDrawsFrames();
+    return draws;
 }
 
 void DrawFrame(QWidget* window, bool closeBox)
