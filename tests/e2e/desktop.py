@@ -9,6 +9,7 @@ reach the test resolver, and the exit code.
 One desktop per test process: the accessibility library connects to one bus for the life of the
 process.
 """
+import collections
 import contextlib
 import ctypes
 import os
@@ -49,6 +50,24 @@ DESIGN = BOUNDS[120]
 def designed_bounds(name, dpi):
     """Where a control is in the client area on a screen of `dpi` dots per inch."""
     return BOUNDS[dpi][name]
+
+
+YELLOW = (255, 255, 0)
+
+
+def check_caption_reads(test, desktop, window, dpi):
+    """The input's caption shows on its yellow, and its text reads there: a contrast of at least 4.5
+    to 1 (WCAG 2), by the pixels on the screen."""
+    x, y, width, height = designed_bounds("Label1", dpi)
+    colours = collections.Counter(c for row in desktop.pixels(window, x, y, width, height) for c in row)
+    test.assertEqual(colours.most_common(1)[0][0], YELLOW, "the caption's background")
+    text = max(colours, key=lambda colour: contrast(colour, YELLOW))
+    test.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on its yellow")
+
+
+def window_face(desktop, window):
+    """The colour of the window's face, below the log and clear of every control."""
+    return desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
 
 
 def luminance(colour):
@@ -273,12 +292,11 @@ class Desktop:
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
         # The shell opens in its overview; a session's first window shows on the desktop.
         shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        overview = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
         with _telling(log):
-            wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
-                                                  "OverviewActive") is not None, 60, "GNOME Shell on the session bus")
-            shell.set_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", False)
-            wait_until(lambda: shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell",
-                                                  "OverviewActive") is False, what="the overview to close")
+            wait_until(lambda: shell.get_property(*overview) is not None, 60, "GNOME Shell on the session bus")
+            shell.set_property(*overview, False)
+            wait_until(lambda: shell.get_property(*overview) is False, what="the overview to close")
         self.shell_log = log
 
     def gsettings(self, schema, key, value):
@@ -613,6 +631,8 @@ class Desktop:
 
 
 _KEY_NAMES = {".": "period", "-": "minus", " ": "space", "$": "dollar", ":": "colon", "_": "underscore"}
+# Mouse buttons by their Linux codes, as compositors take them: BTN_LEFT, BTN_MIDDLE, BTN_RIGHT.
+_LINUX_BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}
 
 
 class _XTest:
@@ -643,7 +663,6 @@ class _KWinInput(_XTest):
     """Input in KWin: the pointer through KWin's fake input protocol (tests/support/kwin_input.c),
     which reaches KWin's title bars; keys through XTEST, to the X window that has the focus."""
 
-    _BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}  # BTN_LEFT, BTN_MIDDLE, BTN_RIGHT
 
     def __init__(self, x, helper):
         super().__init__(x)
@@ -659,7 +678,7 @@ class _KWinInput(_XTest):
         self._send(f"move {x} {y}")
 
     def button(self, number, down):
-        self._send(f"button {self._BUTTONS[number]} {int(down)}")
+        self._send(f"button {_LINUX_BUTTONS[number]} {int(down)}")
 
 
 class _Bus:
@@ -697,7 +716,6 @@ class _RemoteDesktop:
     it, for X and Wayland windows alike: keys by their keysyms, the pointer moved by relative
     motion from the corner where it starts, buttons by their Linux codes."""
 
-    _BUTTONS = {1: 0x110, 2: 0x112, 3: 0x111}  # BTN_LEFT, BTN_MIDDLE, BTN_RIGHT
     _SERVICE = "org.gnome.Mutter.RemoteDesktop"
 
     def __init__(self, env):
@@ -725,7 +743,7 @@ class _RemoteDesktop:
         self.x, self.y = x, y
 
     def button(self, number, down):
-        self._session("NotifyPointerButton", "(ib)", self._BUTTONS[number], down)
+        self._session("NotifyPointerButton", "(ib)", _LINUX_BUTTONS[number], down)
 
     def flush(self):
         pass  # each call returns once the compositor has the input

@@ -2,16 +2,13 @@
 Breeze Dark (its kdeglobals, read by Qt's KDE theme), a dark palette of qt6ct, GNOME's Adwaita-dark
 through Qt's GTK theme, and the light default. In each, the caption's text reads on its yellow (a
 contrast of at least 4.5 to 1, by the pixels on the screen), and the window's face is the scheme's."""
-import collections
 import configparser
 import os
 import shutil
 import tempfile
 import unittest
 
-from desktop import CAPTION, Program, ProgramCase, contrast, designed_bounds, luminance, wait_until
-
-YELLOW = (255, 255, 0)
+from desktop import CAPTION, Program, ProgramCase, check_caption_reads, luminance, wait_until, window_face
 
 
 def kde(name):
@@ -89,13 +86,8 @@ class ColourSchemes(unittest.TestCase):
                     window = program.wait_for_window()
                     wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
                     program.sync()
-                    x, y, width, height = designed_bounds("Label1", 96)
-                    colours = collections.Counter(c for row in desktop.pixels(window, x, y, width, height) for c in row)
-                    self.assertEqual(colours.most_common(1)[0][0], YELLOW, "the caption's background")
-                    text = max(colours, key=lambda colour: contrast(colour, YELLOW))
-                    self.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on yellow")
-                    # The face, below the log and clear of every control.
-                    shown = desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
+                    check_caption_reads(self, desktop, window, 96)
+                    shown = window_face(desktop, window)
                     if face == "dark":
                         self.assertLess(luminance(shown), 0.1, f"the window's face {shown}")
                     else:

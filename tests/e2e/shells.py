@@ -8,7 +8,7 @@ import os
 import shutil
 import tempfile
 
-from desktop import CAPTION, Program, ProgramCase, contrast, luminance, resolver_queries, wait_until
+from desktop import CAPTION, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
 
 APP_ID = "org.example.kelvarin"
 
@@ -102,13 +102,8 @@ class ShellJourneys:
             window = program.wait_for_window()
             wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
             program.sync()
-            scale = self.DPI / 96
-            caption = [c for row in self.desktop.pixels(window, round(6 * scale), round(13 * scale),
-                                                        round(51 * scale), round(12 * scale)) for c in row]
-            self.assertEqual(max(set(caption), key=caption.count), (255, 255, 0), "the caption's yellow")
-            text = max(caption, key=lambda colour: contrast(colour, (255, 255, 0)))
-            self.assertGreaterEqual(contrast(text, (255, 255, 0)), 4.5, f"the caption's text {text} on its yellow")
-            face = self.desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
+            check_caption_reads(self, self.desktop, window, self.DPI)
+            face = window_face(self.desktop, window)
             self.assertLess(luminance(face), 0.1, f"the window's face {face} in the dark scheme")
 
 
