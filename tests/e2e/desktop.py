@@ -169,6 +169,13 @@ class Desktop:
         self.processes = []
         self.cleanups = []
         self.server = server
+        try:
+            self._start_session(dpi, window_manager, size, server, xwayland, prefix)
+        except BaseException:
+            self.close()  # what had started, a shell that did not answer among them
+            raise
+
+    def _start_session(self, dpi, window_manager, size, server, xwayland, prefix):
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         # Qt exposes its widgets on the accessibility bus only to a screen reader, or when asked to.
