@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -185,7 +186,26 @@ TEST_F(WindowLayoutTest, CheckBoxIsThePlatformsInEveryStyle)
             for (int y = square.top(); y <= square.bottom(); ++y)
                 drawn = std::max(drawn, distance(x, y));
         }
-        EXPECT_GT(drawn, 40) << "the square is drawn";
+        // As strong as the style draws its own square, alone at its own size (some styles draw an
+        // unchecked square faintly), give or take the blending of a square drawn smaller.
+        const int side = QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, box);
+        QImage own(side, side, QImage::Format_ARGB32);
+        own.fill(face);
+        QPainter painter(&own);
+        QStyleOptionButton alone = option;
+        alone.rect = own.rect();
+        alone.state |= QStyle::State_Off;
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &alone, &painter, box);
+        painter.end();
+        int strongest = 0;
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y) {
+                const QColor pixel = own.pixelColor(x, y);
+                strongest = std::max({strongest, std::abs(pixel.red() - face.red()), std::abs(pixel.green() - face.green()),
+                                      std::abs(pixel.blue() - face.blue())});
+            }
+        EXPECT_GT(strongest, 0) << "the style draws a square";
+        EXPECT_GE(drawn, strongest / 2) << "the square is drawn (the style's own reaches " << strongest << ")";
     }
     QApplication::setStyle(desktopStyle);
 }
