@@ -1361,6 +1361,12 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
                     QMessageBox::Ok, parent);
     // Text is data, never markup.
     box.setTextFormat(Qt::PlainText);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // What the box says, as its description to assistive technology: the screen readers of Qt 6.8's
+    // time speak an alert's role, title and description as it opens, and look no further (Orca 48).
+    // Those of Qt 6.4's time speak the texts inside it (Orca 43), and would speak a description too.
+    box.setAccessibleDescription(ToQ(text));
+#endif
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the box's window flags anew.
     if (LibraryDrawsFrames())

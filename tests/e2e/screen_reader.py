@@ -65,6 +65,19 @@ class Orca:
                                         cwd=desktop.folder, start_new_session=True)
         self.heard = 0
 
+    def wait_until_listening(self, program):
+        """Returns once Orca listens to the program's events: Orca asks for them (window:destroy is
+        the last it asks for), and the program, told so, sends them from then on."""
+        def asked():
+            try:
+                with open(self.debug, encoding="utf-8", errors="replace") as debug:
+                    return "registering listener for: window:destroy" in debug.read()
+            except FileNotFoundError:
+                return False
+        wait_until(asked, 30, "Orca to listen")
+        program.sync()
+        program.sync()
+
     def stop(self):
         # Orca ends on a signal only once speech has ended; its speech server ends with its last client.
         os.killpg(self.process.pid, signal.SIGKILL)
@@ -102,12 +115,13 @@ class ScreenReaderJourney(ProgramCase):
         super().setUp()
         self.orca = Orca(self.desktop)
         self.addCleanup(self.orca.stop)
-        # Orca speaks the window, and the input that has the focus, as it starts.
-        self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29 frame", r"^IPアドレス " + TEXT)
+        self.orca.wait_until_listening(self.program)
+        # Orca speaks the window as it starts.
+        self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29 frame")
 
     def test_tab_round_the_window_then_convert_by_enter_and_by_a_click(self):
-        said = self.orca.hear(r"192\.168\.1\.104 selected")
-        self.assertNotIn("selected", " ".join(said[:-1]), "the input's name before its selected text")
+        # The input that has the focus: its name, then its selected text.
+        self.orca.hear(f"^IPアドレス {TEXT}", r"192\.168\.1\.104 selected")
         for name, role in [("変換", BUTTON), ("ログ", READ_ONLY), ("終了", BUTTON), ("変換結果", READ_ONLY),
                            ("消去", BUTTON), ("ＨＯＳＴ", CHECK_BOX + " not checked")]:
             self.desktop.key("Tab")
@@ -131,7 +145,7 @@ class ScreenReaderJourney(ProgramCase):
         self.desktop.select_line()
         self.desktop.type("abc")
         self.desktop.key("Return")
-        self.orca.hear("デ－タが入力されていません")
+        self.orca.hear(r"警告", "デ－タが入力されていません")
         self.desktop.key("Return")
         wait_until(self.program.no_box, what="Return to close the box")
         self.orca.hear(f"^IPアドレス {TEXT}")
