@@ -55,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 // Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
@@ -124,17 +125,20 @@ void NameDesktopEntry(QWidget* window)
     const QByteArray entry = QGuiApplication::desktopFileName().toUtf8();
     if (!connection || entry.isEmpty())
         return;
-    const auto atom = [connection](const char* name) {
-        const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    // The names asked for together: one round trip to the server at start-up, not one for each.
+    constexpr const char* names[] = {"UTF8_STRING", "_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
-        return value;
-    };
-    const xcb_atom_t utf8 = atom("UTF8_STRING");
-    for (const char* property : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"})
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom(property),
-                            utf8, 8, static_cast<uint32_t>(entry.size()), entry.constData());
+    }
+    for (const xcb_atom_t property : {atoms[1], atoms[2]})
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), property,
+                            atoms[0], 8, static_cast<uint32_t>(entry.size()), entry.constData());
 #else
     Q_UNUSED(window);
 #endif
