@@ -276,6 +276,9 @@ class Desktop:
         for schema, key, value in [
                 ("org.gnome.desktop.interface", "text-scaling-factor", str(dpi / 96)),
                 ("org.gnome.desktop.interface", "enable-animations", "false"),
+                # The pointer parked in the top left corner (the remote desktop input) would open
+                # the overview.
+                ("org.gnome.desktop.interface", "enable-hot-corners", "false"),
                 ("org.gnome.desktop.notifications", "show-banners", "false"),
                 ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'")]:
             self.gsettings(schema, key, value)
@@ -297,11 +300,13 @@ class Desktop:
             lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
             what="XWayland's authority file"))
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
-        # The shell opens in its overview; a session's first window shows on the desktop.
+        # The shell's start ends in its overview (it answers on the bus before, with the overview
+        # closed); a session's first window shows on the desktop. The overview, open, would keep
+        # the focus from new windows.
         shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
         overview = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
         with _telling(log):
-            wait_until(lambda: shell.get_property(*overview) is not None, 60, "GNOME Shell on the session bus")
+            wait_until(lambda: shell.get_property(*overview) is True, 60, "GNOME Shell to start, in its overview")
             shell.set_property(*overview, False)
             wait_until(lambda: shell.get_property(*overview) is False, what="the overview to close")
         self.shell_log = log
@@ -492,6 +497,23 @@ class Desktop:
             if name == title:
                 return window
         return None
+
+    def focus_report(self):
+        """Where the desktop has the focus, and what a shell said last: for a failure to tell."""
+        active = self._property(self.root, "_NET_ACTIVE_WINDOW") if self.root else None
+        try:
+            name = self.text_property(self.x.create_resource_object("window", active[0]), "_NET_WM_NAME") \
+                if active and active[0] else None
+        except error.XError:
+            name = "(gone)"
+        report = f"the active window is {name!r}"
+        if self.server == "gnome":
+            shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+            overview = shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
+            with open(self.shell_log, encoding="utf-8", errors="replace") as f:
+                said = f.read().splitlines()[-15:]
+            report += f"; GNOME's overview is {'open' if overview else 'closed'}; its log ends:\n" + "\n".join(said)
+        return report
 
     def allowed_actions(self, window):
         """What the window manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS), as
@@ -1006,7 +1028,10 @@ class ProgramCase(unittest.TestCase):
         if self.desktop.x:
             self.program.wait_for_window()
         if self.desktop.gives_focus:
-            wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
+            try:
+                wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
+            except AssertionError as failure:
+                raise AssertionError(f"{failure}; {self.desktop.focus_report()}") from None
 
     def wait_for_log(self, lines, timeout=10.0):
         try:
