@@ -751,12 +751,13 @@ class _RemoteDesktop:
         self.bus = _Bus(env["DBUS_SESSION_BUS_ADDRESS"])
         self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
         self._session("Start")
-        # To the top left corner, where the screen stops the pointer; and a key of no effect, which the
-        # compositor takes as the new keyboard's first (it dropped the first key that typed).
-        self._session("NotifyPointerMotionRelative", "(dd)", -100000.0, -100000.0)
-        self.x = self.y = 0
+        # A key of no effect, which the compositor takes as the new keyboard's first (it dropped the
+        # first key that typed).
         self.key(XK.string_to_keysym("Shift_L"), True)
         self.key(XK.string_to_keysym("Shift_L"), False)
+        # Then to the top left corner, where the screen stops the pointer.
+        self._session("NotifyPointerMotionRelative", "(dd)", -100000.0, -100000.0)
+        self.x = self.y = 0
 
     def _session(self, method, signature=None, *arguments):
         return self.bus.call(self._SERVICE, self.session, f"{self._SERVICE}.Session", method, signature, *arguments)
