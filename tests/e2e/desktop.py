@@ -276,9 +276,6 @@ class Desktop:
         for schema, key, value in [
                 ("org.gnome.desktop.interface", "text-scaling-factor", str(dpi / 96)),
                 ("org.gnome.desktop.interface", "enable-animations", "false"),
-                # The pointer parked in the top left corner (the remote desktop input) would open
-                # the overview.
-                ("org.gnome.desktop.interface", "enable-hot-corners", "false"),
                 ("org.gnome.desktop.notifications", "show-banners", "false"),
                 ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'")]:
             self.gsettings(schema, key, value)
@@ -300,13 +297,11 @@ class Desktop:
             lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
             what="XWayland's authority file"))
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
-        # The shell's start ends in its overview (it answers on the bus before, with the overview
-        # closed); a session's first window shows on the desktop. The overview, open, would keep
-        # the focus from new windows.
+        # The shell opens in its overview; a session's first window shows on the desktop.
         shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
         overview = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
         with _telling(log):
-            wait_until(lambda: shell.get_property(*overview) is True, 60, "GNOME Shell to start, in its overview")
+            wait_until(lambda: shell.get_property(*overview) is not None, 60, "GNOME Shell on the session bus")
             shell.set_property(*overview, False)
             wait_until(lambda: shell.get_property(*overview) is False, what="the overview to close")
         self.shell_log = log
@@ -751,13 +746,12 @@ class _RemoteDesktop:
         self.bus = _Bus(env["DBUS_SESSION_BUS_ADDRESS"])
         self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
         self._session("Start")
-        # A key of no effect, which the compositor takes as the new keyboard's first (it dropped the
-        # first key that typed).
-        self.key(XK.string_to_keysym("Shift_L"), True)
-        self.key(XK.string_to_keysym("Shift_L"), False)
-        # Then to the top left corner, where the screen stops the pointer.
+        # To the top left corner, where the screen stops the pointer; and a key of no effect, which the
+        # compositor takes as the new keyboard's first (it dropped the first key that typed).
         self._session("NotifyPointerMotionRelative", "(dd)", -100000.0, -100000.0)
         self.x = self.y = 0
+        self.key(XK.string_to_keysym("Shift_L"), True)
+        self.key(XK.string_to_keysym("Shift_L"), False)
 
     def _session(self, method, signature=None, *arguments):
         return self.bus.call(self._SERVICE, self.session, f"{self._SERVICE}.Session", method, signature, *arguments)
