@@ -234,6 +234,9 @@ class Desktop:
         # protocol: XWayland's XTEST stays inside XWayland, short of what the shell draws itself.
         if server == "gnome":
             self.input = _RemoteDesktop(self.env)
+            # The shell's start may have opened its overview again since it was closed (or the
+            # pointer, parked in the hot corner, toggled it): open, it keeps the focus from new windows.
+            self._close_overview()
         elif server == "kwin" and os.environ.get("KELVARIN_KWIN_INPUT"):  # the tests' helper, where built
             self.input = _KWinInput(self.x, self._start([os.environ["KELVARIN_KWIN_INPUT"]], stdin=subprocess.PIPE,
                                                         stdout=subprocess.PIPE, stderr=None))
@@ -297,14 +300,22 @@ class Desktop:
             lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
             what="XWayland's authority file"))
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
-        # The shell opens in its overview; a session's first window shows on the desktop.
-        shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        overview = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
-        with _telling(log):
-            wait_until(lambda: shell.get_property(*overview) is not None, 60, "GNOME Shell on the session bus")
-            shell.set_property(*overview, False)
-            wait_until(lambda: shell.get_property(*overview) is False, what="the overview to close")
         self.shell_log = log
+        with _telling(log):
+            wait_until(lambda: self._overview() is not None, 60, "GNOME Shell on the session bus")
+            self._close_overview()
+
+    _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
+
+    def _overview(self):
+        """Whether GNOME Shell shows its overview (None before it answers)."""
+        return _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).get_property(*self._OVERVIEW)
+
+    def _close_overview(self):
+        """The shell opens in its overview; a session's first window shows on the desktop."""
+        if self._overview():
+            _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False)
+        wait_until(lambda: self._overview() is False, what="the overview to close")
 
     def gsettings(self, schema, key, value):
         """Sets one of GNOME's settings, as its settings panel does; the shell and the settings
@@ -503,8 +514,7 @@ class Desktop:
             name = "(gone)"
         report = f"the active window is {name!r}"
         if self.server == "gnome":
-            shell = _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-            overview = shell.get_property("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
+            overview = self._overview()
             with open(self.shell_log, encoding="utf-8", errors="replace") as f:
                 said = f.read().splitlines()[-15:]
             report += f"; GNOME's overview is {'open' if overview else 'closed'}; its log ends:\n" + "\n".join(said)
