@@ -233,10 +233,7 @@ class Desktop:
         # GNOME takes input from its remote desktop interface, KWin's pointer from its fake input
         # protocol: XWayland's XTEST stays inside XWayland, short of what the shell draws itself.
         if server == "gnome":
-            self.input = _RemoteDesktop(self.env)
-            # The shell's start may have opened its overview again since it was closed (or the
-            # pointer, parked in the hot corner, toggled it): open, it keeps the focus from new windows.
-            self._close_overview()
+            self.input = _RemoteDesktop(self.env, size)
         elif server == "kwin" and os.environ.get("KELVARIN_KWIN_INPUT"):  # the tests' helper, where built
             self.input = _KWinInput(self.x, self._start([os.environ["KELVARIN_KWIN_INPUT"]], stdin=subprocess.PIPE,
                                                         stdout=subprocess.PIPE, stderr=None))
@@ -301,8 +298,10 @@ class Desktop:
             what="XWayland's authority file"))
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
         self.shell_log = log
+        # The shell's start ends in its overview (it says when in its log, GNOME 43 and 48 alike); it
+        # answers on the bus before. Open, the overview keeps the focus from new windows.
         with _telling(log):
-            wait_until(lambda: self._overview() is not None, 60, "GNOME Shell on the session bus")
+            wait_until(lambda: said(r"GNOME Shell started at"), 60, "GNOME Shell to start")
             self._close_overview()
 
     _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
@@ -748,18 +747,19 @@ class _Bus:
 class _RemoteDesktop:
     """Input through GNOME's remote desktop interface (Mutter's), as a remote desktop client gives
     it, for X and Wayland windows alike: keys by their keysyms, the pointer moved by relative
-    motion from the corner where it starts, buttons by their Linux codes."""
+    motion from the corner where it is parked, buttons by their Linux codes."""
 
     _SERVICE = "org.gnome.Mutter.RemoteDesktop"
 
-    def __init__(self, env):
+    def __init__(self, env, size):
         self.bus = _Bus(env["DBUS_SESSION_BUS_ADDRESS"])
         self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
         self._session("Start")
-        # To the top left corner, where the screen stops the pointer; and a key of no effect, which the
-        # compositor takes as the new keyboard's first (it dropped the first key that typed).
-        self._session("NotifyPointerMotionRelative", "(dd)", -100000.0, -100000.0)
-        self.x = self.y = 0
+        # To the bottom right corner, where the screen stops the pointer (the top left one is the
+        # overview's hot corner); and a key of no effect, which the compositor takes as the new
+        # keyboard's first (it dropped the first key that typed).
+        self._session("NotifyPointerMotionRelative", "(dd)", 100000.0, 100000.0)
+        self.x, self.y = size[0] - 1, size[1] - 1
         self.key(XK.string_to_keysym("Shift_L"), True)
         self.key(XK.string_to_keysym("Shift_L"), False)
 
