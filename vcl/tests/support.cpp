@@ -150,6 +150,9 @@ AnswerBoxes::AnswerBoxes(std::function<void(QWidget* box)> answer) : answer_(std
             box->close();
             return;
         }
+        // As a user answers it: once it has the keyboard (a slow run shows it a moment before).
+        if (!box->isActiveWindow() || !QApplication::focusWidget())
+            return;
         answered_ = box;
         answering_ = true;
         answer_(box);
