@@ -281,8 +281,10 @@ class Desktop:
             self.gsettings(schema, key, value)
         log = os.path.join(self.folder, "gnome-shell.log")
         with open(log, "w", encoding="utf-8") as out:
+            # In a process group of its own: the shell forks its XWayland and a helper, which outlive it
+            # unless the whole group is ended.
             self._start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{size[0]}x{size[1]}"],
-                        stdout=out, stderr=subprocess.STDOUT)
+                        stdout=out, stderr=subprocess.STDOUT, process_group=0)
 
         def said(pattern):
             with open(log, encoding="utf-8", errors="replace") as f:
@@ -458,6 +460,11 @@ class Desktop:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+            if os.getpgid(0) != process.pid:
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)  # what it forked, in a group of its own
+                except ProcessLookupError:
+                    pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def _property(self, window, name, kind=X.AnyPropertyType):
