@@ -3,8 +3,9 @@
 // The rule of the library: the front classes (controls.h, forms.h) own every behaviour of the
 // library (when events fire, what Enter does, how lines are added, the screen cursor) and include no
 // Qt; a peer creates its Qt object, forwards the front's requests to it, and turns Qt's signals and
-// events into calls of the front, nothing more. Only the peers' files include Qt: peers.cpp, and
-// qt_wayland.cpp for the frames of windows on Wayland.
+// events into calls of the front, nothing more. Only the peers' files include Qt: those in qt/, one
+// for each unit of the fronts (controls.cpp, edits.cpp, forms.cpp, application.cpp), and the X- and
+// Wayland-specific parts alone (x11.cpp, wayland.cpp).
 #pragma once
 
 #include "vcl/forms.h"

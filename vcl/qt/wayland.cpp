@@ -2,7 +2,7 @@
 // compositor draws no frames. Qt's own (its "bradient" and "adwaita" decorations, 6.4 to 6.11)
 // offer minimise and maximise buttons and resizing at the edges whatever the window's flags ask
 // for, and Qt offers no public way to draw another.
-#include "vcl/qt_wayland.h"
+#include "vcl/qt/wayland.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>

@@ -1,0 +1,334 @@
+// The Qt side of the application unit: Qt's start on a platform that opens, the application's
+// settings, the event loop, the screen's cursor and resolution, and modal boxes.
+#include "vcl/peers.h"
+#include "vcl/qt/qt.h"
+#include "vcl/qt/wayland.h"
+#include "vcl/qt/x11.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTranslator>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
+
+#include <cerrno>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace vcl {
+
+namespace {
+
+// What assistive technology is told of the library's windows where Qt would tell it otherwise.
+QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
+{
+    for (auto* accessible : {AccessibleForm, AccessibleEdit, AccessibleControlPart, AccessibleTitleBar})
+        if (QAccessibleInterface* interface = accessible(object))
+            return interface;
+    return nullptr;
+}
+
+// Hands every key that reaches the application to the front while a box lives, once each; the
+// box does not see those of its keys that the front takes. Keys are followed as they reach a
+// window, before the window hands them to a widget, the window behind the box included: Qt then
+// drops those (the release of the key that opened the box, when it comes before the box has the
+// keyboard), and the front would take the key for held still.
+class KeysOfBox : public QObject, public QWindowSystemEventHandler {
+public:
+    // Follows the keys from the application's start: a screen reader's bridge (Qt's own) takes
+    // each key from the window system as it comes and hands a copy on to the window once the
+    // screen reader has heard it. A filter installed before the bridge's runs after it, and sees
+    // each key once, the bridge's copy where there is one.
+    static void Install() { qApp->installEventFilter(&Instance()); }
+    static void Remove() { qApp->removeEventFilter(&Instance()); }
+
+    // The box, and the front's judge of its keys, while it lives.
+    class Shown {
+    public:
+        Shown(QWidget* box, const std::function<bool(const TKeyMessage&)>& taken)
+            : previous_(std::exchange(Instance().box_, {box, &taken}))
+        {
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&Instance());
+        }
+        ~Shown()
+        {
+            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(&Instance());
+            Instance().box_ = previous_;
+        }
+
+    private:
+        std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> previous_;
+    };
+
+    // Qt drops, before any filter could see it, a key the window system reports to a window that
+    // a modal box blocks. Its one hook before that is its handler of window-system events.
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
+            const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
+            if (window && QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+                Taken(KeyMessageOf(key->keyType, key->key, key->timestamp, key->modifiers, key->repeat));
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (!box_.first || !object->isWindowType() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        return Taken(KeyMessageOf(event)) && object == box_.first->windowHandle();
+    }
+
+private:
+    static KeysOfBox& Instance()
+    {
+        static KeysOfBox keys;
+        return keys;
+    }
+
+    bool Taken(const TKeyMessage& message)
+    {
+        bool taken = false;
+        if (message.Key != 0)
+            Dispatch([&] { taken = (*box_.second)(message); });
+        return taken;
+    }
+
+    std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> box_{};
+};
+
+// The library scales its forms to the screen's resolution, as the platform does, and asks Qt for no
+// scaling of its own. Qt then works in the screen's own pixels, and so does all it tells the
+// desktop: where the window is, where assistive technology finds each control, where an input
+// method opens its candidates. Scaled by Qt, all of these would be Qt's device-independent pixels,
+// which Qt 6.4 to 6.11 hand on unconverted. A scale factor asked of Qt is taken as a higher
+// resolution instead; a user's own QT_ENABLE_HIGHDPI_SCALING leaves Qt's scaling as they set it.
+void ScaleByResolution(bool onX)
+{
+    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        return;
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A desktop that sets per-screen factors sets the resolution (Xft.dpi) too: the factors would
+    // only divide it again.
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    bool isNumber = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (!isNumber || factor <= 0 || !onX)
+        return;
+    int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    if (dpi <= 0)
+        dpi = XResourceDpi();
+    if (dpi <= 0)
+        dpi = 96; // Qt's own resolution where the display names none
+    qputenv("QT_FONT_DPI", QByteArray::number(qRound(dpi * factor)));
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
+// The platform Qt falls back on where none of those asked for starts: it shows nothing, and tells
+// the library that no display was reached. Without it, Qt aborts the process.
+constexpr char kNoDisplayPlatform[] = "minimal";
+
+// Qt's messages while its platform starts, held back: a start that reaches no display ends with
+// the library's one word, not with Qt's several lines; a start that reaches one hands them on.
+// (Qt takes a plain function for its messages, so the messages held are the file's.)
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    heldMessages.push_back({type, context.category, text});
+}
+
+class MessagesHeld {
+public:
+    MessagesHeld() : previous_(qInstallMessageHandler(HoldMessage)) {}
+    ~MessagesHeld() { heldMessages.clear(); }
+    MessagesHeld(const MessagesHeld&) = delete;
+    MessagesHeld& operator=(const MessagesHeld&) = delete;
+    // Ends the holding; hands the messages held to where they were going, or drops them.
+    void End(bool handOn)
+    {
+        qInstallMessageHandler(previous_);
+        for (const HeldMessage& message : heldMessages)
+            if (handOn)
+                previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
+        heldMessages.clear();
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+} // namespace
+
+// Qt's application object with the arguments it keeps references to for its lifetime: the program's
+// path and the platforms to try. The program reads no command line, so no switch of the user's
+// reaches Qt through it.
+struct ApplicationPeer::QtState {
+    explicit QtState(const std::vector<TWindowSystem>& preferred) : argv(Arguments(preferred)) {}
+    static std::vector<char*> Arguments(const std::vector<TWindowSystem>& preferred);
+    std::vector<char*> argv;
+    int argc = static_cast<int>(argv.size()) - 1;
+    MessagesHeld messages;
+    QApplication app{argc, argv.data()};
+};
+
+std::vector<char*> ApplicationPeer::QtState::Arguments(const std::vector<TWindowSystem>& preferred)
+{
+    // The window systems preferred whose displays are named, unless Qt's own choice,
+    // QT_QPA_PLATFORM, is set.
+    static char option[] = "-platform";
+    static QByteArray platforms;
+    platforms = qgetenv("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) {
+        for (const TWindowSystem system : preferred) {
+            const bool x = system == TWindowSystem::X11;
+            if (!qEnvironmentVariableIsEmpty(x ? "DISPLAY" : "WAYLAND_DISPLAY"))
+                platforms += x ? "xcb;" : "wayland;";
+        }
+    } else {
+        platforms += ';';
+    }
+    platforms += kNoDisplayPlatform;
+    ScaleByResolution(platforms.startsWith("xcb"));
+    return {program_invocation_name, option, platforms.data(), nullptr};
+}
+
+ApplicationPeer::ApplicationPeer(const std::vector<TWindowSystem>& preferred)
+    : qt_(std::make_unique<QtState>(preferred))
+{
+    qt_->messages.End(ReachedDisplay());
+    AskForRepeatsAsPresses();
+    // Qt does not end the event loop on its own when windows close: the front decides.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(AccessibleLibraryWidget);
+    InstallFocusWord();
+    KeysOfBox::Install();
+}
+
+ApplicationPeer::~ApplicationPeer()
+{
+    KeysOfBox::Remove();
+    RemoveFocusWord();
+    QAccessible::removeFactory(AccessibleLibraryWidget);
+}
+
+bool ApplicationPeer::ReachedDisplay() const
+{
+    return QGuiApplication::platformName() != QLatin1String(kNoDisplayPlatform) ||
+           qEnvironmentVariable("QT_QPA_PLATFORM").split(u';').contains(QLatin1String(kNoDisplayPlatform));
+}
+
+String ApplicationPeer::Name() const { return FromQ(QCoreApplication::applicationName()); }
+void ApplicationPeer::SetName(const String& name) { QCoreApplication::setApplicationName(ToQ(name)); }
+void ApplicationPeer::SetDesktopFileName(const String& name) { QGuiApplication::setDesktopFileName(ToQ(name)); }
+
+void ApplicationPeer::SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages)
+{
+    QIcon icon;
+    // Read as PNG: letting Qt guess the format would load every image plugin, the SVG renderer
+    // among them, at each start.
+    for (const std::span<const unsigned char> png : pngImages)
+        if (const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "png"); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    QApplication::setWindowIcon(icon);
+}
+
+void ApplicationPeer::SetFontSubstitutes(const String& family, const std::vector<String>& substitutes)
+{
+    QStringList faces;
+    for (const String& face : substitutes)
+        faces.append(ToQ(face));
+    QFont::insertSubstitutions(ToQ(family), faces);
+}
+
+void ApplicationPeer::SetInterfaceFontFamily(const String& family)
+{
+    QFont font = QApplication::font();
+    font.setFamily(InstalledFamily(ToQ(family)));
+    QApplication::setFont(font);
+}
+
+bool ApplicationPeer::LoadQtTranslation(const String& language)
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_") + ToQ(language), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+void ApplicationPeer::Run() { QApplication::exec(); }
+void ApplicationPeer::Quit() { QCoreApplication::exit(0); }
+
+void ApplicationPeer::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    FlushWindowSystem();
+}
+
+void ApplicationPeer::ShowCursor(TCursor cursor)
+{
+    // Qt keeps a stack of override cursors; the library's cursor is one value: one entry at most.
+    if (cursor == crDefault) {
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor shape(cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(shape);
+    else
+        QGuiApplication::setOverrideCursor(shape);
+    FlushWindowSystem();
+}
+
+int ApplicationPeer::LogicalDotsPerInch() const
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
+                                     const std::function<bool(const TKeyMessage&)>& keyTaken)
+{
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && owner)
+        parent = owner->Widget();
+    QMessageBox box(icon == TBoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQ(caption), ToQ(text),
+                    QMessageBox::Ok, parent);
+    // Text is data, never markup.
+    box.setTextFormat(Qt::PlainText);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // What the box says, as its description to assistive technology: the screen readers of Qt 6.8's
+    // time speak an alert's role, title and description as it opens, and look no further (Orca 48).
+    // Those of Qt 6.4's time speak the texts inside it (Orca 43), and would speak a description too.
+    box.setAccessibleDescription(ToQ(text));
+#endif
+    box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which sets the box's window flags anew.
+    if (LibraryDrawsFrames())
+        DrawFrame(&box, true);
+    KeysOfBox::Shown keys(&box, keyTaken);
+    box.exec();
+}
+
+} // namespace vcl

@@ -1,0 +1,526 @@
+// The Qt side of the controls unit: what every control's widget does (place, colours, focus and
+// keys, news to assistive technology), and the label, the buttons, the check box and the memo.
+#include "vcl/peers.h"
+#include "vcl/qt/qt.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vcl {
+
+namespace {
+
+// Where a widget's client area starts: below the title bar on a window that the library frames
+// (its contents margins).
+QPoint ClientOrigin(const QWidget* widget)
+{
+    return widget ? widget->contentsRect().topLeft() : QPoint();
+}
+
+// The keys the library gives meaning to; 0 for the others, which are not reported.
+TKey LibraryKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: // on the keypad
+        return VK_RETURN;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    default:
+        return 0;
+    }
+}
+
+TShiftState ShiftState(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    return shift;
+}
+
+// What a widget says of its text (caret, selection) as its focus comes in waits until Qt has told
+// assistive technology of the focus, which Qt does only once the focus has come in: a screen
+// reader that hears of a caret or a selection in a control first takes the control for focused,
+// unheard, and says nothing of it (an edit selects its text as Tab brings the focus in, Qt's own
+// and the library's). The text's state is told afresh after the focus. What the widget the focus
+// leaves says of its text meanwhile (Qt's edit drops its selection) is no news to the user: a
+// screen reader would say "text unselected" on the way to the next control. Qt's one hook in
+// between is the handler of its accessibility updates, a plain function: the state is the file's.
+class FocusWord {
+public:
+    // The focus is leaving `widget` (its focus-out event): until Qt tells where it went.
+    static void GoingOut(QWidget* widget)
+    {
+        if (!QAccessible::isActive())
+            return;
+        goingOut_ = widget;
+        QTimer::singleShot(0, widget, [widget] {
+            if (goingOut_ == widget)
+                goingOut_ = nullptr;
+        });
+    }
+
+    // The focus is coming into `widget` (its focus-in event): until Qt tells of it.
+    static void ComingIn(QWidget* widget)
+    {
+        if (!QAccessible::isActive())
+            return;
+        comingIn_ = widget;
+        textHeld_ = false;
+        // Should Qt tell nothing of this focus, the text's word goes once the event loop runs again.
+        QTimer::singleShot(0, widget, [widget] {
+            if (comingIn_ == widget)
+                Told();
+        });
+    }
+
+    // Qt's accessibility updates go on to assistive technology, all but what the widget whose
+    // focus is coming in says of its text before the focus.
+    static void Update(QAccessibleEvent* event)
+    {
+        const bool ofText = event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged;
+        const bool ofComingIn = comingIn_ && event->object() == comingIn_;
+        if (ofText && ofComingIn) {
+            textHeld_ = true;
+            return;
+        }
+        if (ofText && goingOut_ && event->object() == goingOut_)
+            return;
+        HandOn(event);
+        if (event->type() == QAccessible::Focus)
+            goingOut_ = nullptr;
+        if (ofComingIn && event->type() == QAccessible::Focus)
+            Told();
+    }
+
+    static inline QAccessible::UpdateHandler previousHandler = nullptr;
+
+private:
+    static void HandOn(QAccessibleEvent* event)
+    {
+        if (previousHandler)
+            previousHandler(event);
+        else if (QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+    }
+
+    // The focus is told: the text's selection and caret, as they are now.
+    static void Told()
+    {
+        QObject* widget = std::exchange(comingIn_, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+        if (!std::exchange(textHeld_, false) || !text)
+            return;
+        int start = 0, end = 0;
+        if (text->selectionCount() > 0)
+            text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent selection(widget, start, end);
+        HandOn(&selection);
+        QAccessibleTextCursorEvent caret(widget, text->cursorPosition());
+        HandOn(&caret);
+    }
+
+    static inline QPointer<QObject> comingIn_;
+    static inline QPointer<QObject> goingOut_;
+    static inline bool textHeld_ = false;
+};
+
+// Reports a control's focus and the keys the library gives meaning to, before the widget sees them.
+class EventForwarder : public QObject {
+public:
+    EventForwarder(TControl& front, QWidget* widget) : QObject(widget), front_(front)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            FocusWord::ComingIn(static_cast<QWidget*>(watched));
+            Dispatch([&] { front_.FocusReceived(byMouse); });
+            return false;
+        }
+        case QEvent::FocusOut:
+            FocusWord::GoingOut(static_cast<QWidget*>(watched));
+            Dispatch([&] { front_.FocusLost(); });
+            return false;
+        case QEvent::PaletteChange:
+        case QEvent::ApplicationPaletteChange:
+            Dispatch([&] { front_.ColorsChanged(); });
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const TKeyMessage message = KeyMessageOf(event);
+            if (message.Key == 0)
+                return false;
+            bool taken = true;
+            Dispatch([&] { taken = front_.KeyMessage(message); });
+            return taken;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TControl& front_;
+};
+
+// The part of a memo that shows its text: to assistive technology it is the memo's, and no place
+// of its own. Qt shows it as an unnamed "filler" inside the memo, which a point query over the
+// text would find instead of the memo.
+class AccessibleMemoText : public QAccessibleWidget {
+public:
+    explicit AccessibleMemoText(QWidget* viewport) : QAccessibleWidget(viewport, QAccessible::Client) {}
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// A window's news to assistive technology, where Qt has no announcement to tell it: a control of
+// no size, that draws nothing and takes no focus.
+class Notification : public QWidget {
+public:
+    explicit Notification(QWidget* window) : QWidget(window)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(0, 0);
+    }
+};
+#endif
+
+} // namespace
+
+TKeyMessage KeyMessageOf(QEvent::Type type, int key, unsigned long time, Qt::KeyboardModifiers modifiers, bool repeat)
+{
+    return {.Key = LibraryKey(key),
+            .Pressed = type == QEvent::KeyPress,
+            .Time = time,
+            .Shift = ShiftState(modifiers),
+            .RepeatFlag = repeat};
+}
+
+TKeyMessage KeyMessageOf(const QEvent* event)
+{
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return KeyMessageOf(event->type(), key->key(), key->timestamp(), key->modifiers(), key->isAutoRepeat());
+}
+
+void InstallFocusWord()
+{
+    FocusWord::previousHandler = QAccessible::installUpdateHandler(FocusWord::Update);
+}
+
+void RemoveFocusWord()
+{
+    QAccessible::installUpdateHandler(FocusWord::previousHandler);
+}
+
+QAccessibleInterface* AccessibleControlPart(QObject* object)
+{
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(object ? object->parent() : nullptr); memo && memo->viewport() == object)
+        return new AccessibleMemoText(memo->viewport());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (auto* notification = dynamic_cast<Notification*>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
+#endif
+    return nullptr;
+}
+
+ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget), forwarder_(new EventForwarder(front, widget))
+{
+}
+
+ControlPeer::~ControlPeer()
+{
+    // The front is going: the widget's last events (the focus leaving it) no longer reach it.
+    delete forwarder_;
+    delete widget_;
+}
+
+String ControlPeer::Name() const
+{
+    return FromQ(widget_->objectName());
+}
+
+void ControlPeer::SetName(const String& name)
+{
+    widget_->setObjectName(ToQ(name));
+}
+
+TRect ControlPeer::Bounds() const
+{
+    const QRect r = widget_->geometry().translated(-ClientOrigin(widget_->parentWidget()));
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void ControlPeer::SetBounds(const TRect& bounds)
+{
+    widget_->setGeometry(QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height).translated(ClientOrigin(widget_->parentWidget())));
+}
+
+void ControlPeer::SetBackground(TColor color)
+{
+    background_ = color;
+    widget_->setAutoFillBackground(color != clDefault);
+    // The desktop's colour by its role in Qt's palette, which follows the scheme.
+    if (color == clBtnFace)
+        widget_->setBackgroundRole(QPalette::Button);
+    ApplyColors();
+}
+
+void ControlPeer::SetTextColor(TColor color)
+{
+    if (color == text_)
+        return;
+    text_ = color;
+    ApplyColors();
+}
+
+void ControlPeer::ApplyColors()
+{
+    // A palette of only the colours set: the widget resolves the others from its parent's, and
+    // follows them as they change.
+    QPalette palette;
+    if (IsFixedColor(background_))
+        palette.setColor(widget_->backgroundRole(), ToQColor(background_));
+    if (IsFixedColor(text_))
+        palette.setColor(widget_->foregroundRole(), ToQColor(text_));
+    widget_->setPalette(palette);
+}
+
+TColor ControlPeer::DesktopTextColor() const
+{
+    const QColor color = QApplication::palette(widget_).color(widget_->foregroundRole());
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
+void ControlPeer::SetAccessibleName(const String& name)
+{
+    widget_->setAccessibleName(ToQ(name));
+}
+
+void ControlPeer::Announce(const String& text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(widget_, ToQ(text));
+    QAccessible::updateAccessibility(&event);
+#else
+    if (!QAccessible::isActive())
+        return;
+    // Qt tells assistive technology of no announcement before 6.8; a screen reader speaks a
+    // notification as it comes into view, wherever the focus is. The window's notification has no
+    // pixels, and comes into view again for each piece of news.
+    QWidget* window = widget_->window();
+    const QObjectList& children = window->children();
+    const auto found = std::find_if(children.begin(), children.end(),
+                                    [](QObject* child) { return dynamic_cast<Notification*>(child); });
+    auto* notification = found != children.end() ? static_cast<Notification*>(*found) : new Notification(window);
+    notification->hide();
+    notification->setAccessibleName(ToQ(text));
+    notification->show();
+#endif
+}
+
+void ControlPeer::SetTabSuccessor(const ControlPeer& next)
+{
+    QWidget::setTabOrder(widget_, next.widget_);
+}
+
+LabelPeer::LabelPeer(TLabel& front, FormPeer& parent) : ControlPeer(front, new QLabel(parent.Widget()))
+{
+    // A caption is data, never markup.
+    As<QLabel>(widget_)->setTextFormat(Qt::PlainText);
+}
+
+String LabelPeer::Text() const { return FromQ(As<QLabel>(widget_)->text()); }
+void LabelPeer::SetText(const String& text) { As<QLabel>(widget_)->setText(ToQ(text)); }
+
+void LabelPeer::SetBuddy(const ControlPeer* control)
+{
+    As<QLabel>(widget_)->setBuddy(control ? control->Widget() : nullptr);
+}
+
+String ButtonControlPeer::Text() const { return FromQ(As<QAbstractButton>(widget_)->text()); }
+void ButtonControlPeer::SetText(const String& text) { As<QAbstractButton>(widget_)->setText(ToQ(text)); }
+void ButtonControlPeer::SetDown(bool down) { As<QAbstractButton>(widget_)->setDown(down); }
+
+ButtonPeer::ButtonPeer(TButton& front, FormPeer& parent) : ButtonControlPeer(front, new QPushButton(parent.Widget()))
+{
+    // Qt's own default-button handling stays off: the front decides which button Enter clicks.
+    As<QPushButton>(widget_)->setAutoDefault(false);
+    QObject::connect(As<QPushButton>(widget_), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
+}
+
+void ButtonPeer::ShowAsDefault(bool isDefault) { As<QPushButton>(widget_)->setDefault(isDefault); }
+
+namespace {
+
+// The platform's check box, as Qt's asks its style: the whole control takes a click (press and
+// release on it, as on a button) and is what assistive technology finds, and the square fits the
+// control's height, centred. Qt's check box takes clicks only inside its style's "click rectangle"
+// (the square and the caption), tells assistive technology that rectangle, and draws the style's
+// square at the style's size, which a control laid out by the resolution does not always hold
+// (Fusion's at 144 dpi and more, Breeze's at any). A proxy of the application's style answers
+// otherwise for the check box.
+class CheckBoxStyle : public QProxyStyle {
+public:
+    CheckBoxStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const QRect styled = QProxyStyle::subElementRect(element, option, widget);
+        switch (element) {
+        case SE_CheckBoxClickRect:
+            return option->rect;
+        case SE_CheckBoxIndicator: {
+            // A pixel clear above and below, as the platform's square has.
+            const int side = std::min({styled.width(), styled.height(), option->rect.height() - 2});
+            return {styled.left(), option->rect.top() + (option->rect.height() - side) / 2, side, side};
+        }
+        default:
+            return styled;
+        }
+    }
+
+    // A check box as Qt's common style draws it, but with the square in the place above (Qt's
+    // common style asks itself, not the proxy, where the square goes).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_CheckBox || !box) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton part = *box;
+        part.rect = subElementRect(SE_CheckBoxIndicator, box, widget);
+        drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+        part.rect = subElementRect(SE_CheckBoxContents, box, widget);
+        drawControl(CE_CheckBoxLabel, &part, painter, widget);
+        if (box->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*box);
+            focus.rect = subElementRect(SE_CheckBoxFocusRect, box, widget);
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const int natural = baseStyle()->pixelMetric(PM_IndicatorHeight, option, widget);
+        if (element != PE_IndicatorCheckBox || natural <= option->rect.height()) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // The style's square, drawn at the style's size and scaled down to the square's place.
+        QStyleOptionButton square;
+        square.QStyleOption::operator=(*option);
+        square.rect = QRect(0, 0, natural, natural);
+        painter->save();
+        painter->translate(option->rect.topLeft());
+        painter->scale(option->rect.width() / qreal(natural), option->rect.height() / qreal(natural));
+        QProxyStyle::drawPrimitive(element, &square, painter, widget);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+CheckBoxPeer::CheckBoxPeer(TCheckBox& front, FormPeer& parent)
+    : ButtonControlPeer(front, new QCheckBox(parent.Widget()))
+{
+    auto* style = new CheckBoxStyle;
+    style->setParent(widget_);
+    widget_->setStyle(style);
+    QObject::connect(As<QCheckBox>(widget_), &QCheckBox::toggled,
+                     [&front] { Dispatch([&front] { front.StateChanged(); }); });
+}
+
+bool CheckBoxPeer::Checked() const { return As<QCheckBox>(widget_)->isChecked(); }
+void CheckBoxPeer::SetChecked(bool checked) { As<QCheckBox>(widget_)->setChecked(checked); }
+
+MemoPeer::MemoPeer(TMemo& front, FormPeer& parent) : ControlPeer(front, new QPlainTextEdit(parent.Widget())) {}
+
+String MemoPeer::Text() const { return FromQ(As<QPlainTextEdit>(widget_)->toPlainText()); }
+void MemoPeer::SetText(const String& text) { As<QPlainTextEdit>(widget_)->setPlainText(ToQ(text)); }
+void MemoPeer::SetReadOnly(bool readOnly) { As<QPlainTextEdit>(widget_)->setReadOnly(readOnly); }
+
+void MemoPeer::SetKeyboardSelectable(bool selectable)
+{
+    auto* memo = As<QPlainTextEdit>(widget_);
+    memo->setTextInteractionFlags(memo->textInteractionFlags().setFlag(Qt::TextSelectableByKeyboard, selectable));
+}
+
+void MemoPeer::SetVerticalScrollBar(bool shown)
+{
+    As<QPlainTextEdit>(widget_)->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void MemoPeer::SetTabChangesFocus(bool changes) { As<QPlainTextEdit>(widget_)->setTabChangesFocus(changes); }
+void MemoPeer::DisableUndo() { As<QPlainTextEdit>(widget_)->document()->setUndoRedoEnabled(false); }
+int MemoPeer::ParagraphCount() const { return As<QPlainTextEdit>(widget_)->document()->blockCount(); }
+
+String MemoPeer::Paragraph(int index) const
+{
+    return FromQ(As<QPlainTextEdit>(widget_)->document()->findBlockByNumber(index).text());
+}
+
+void MemoPeer::Append(const String& text)
+{
+    // A cursor of its own: the user's selection stays where it is.
+    QTextCursor cursor(As<QPlainTextEdit>(widget_)->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(ToQ(text));
+}
+
+void MemoPeer::Clear() { As<QPlainTextEdit>(widget_)->clear(); }
+
+void MemoPeer::ScrollToEnd()
+{
+    QScrollBar* bar = As<QPlainTextEdit>(widget_)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+} // namespace vcl

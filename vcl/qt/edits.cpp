@@ -1,0 +1,315 @@
+// The Qt side of the one-line edit: its widget, what reaches the front of a paste, a drop or any
+// other change of its text, and what assistive technology is told of its text.
+#include "vcl/peers.h"
+#include "vcl/qt/qt.h"
+
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QValidator>
+
+#include <functional>
+
+namespace vcl {
+
+namespace {
+
+// Hands every change of a one-line edit's text to the front, which may mend it.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        String text = FromQ(input);
+        int cursor = pos;
+        if (TEdit::KeepOneLine(text, cursor)) {
+            input = ToQ(text);
+            pos = cursor;
+        }
+        return Acceptable;
+    }
+};
+
+// Inserts text where the edit's caret or selection is, as a paste does: one step of its undo. The
+// edit's own paste reads the clipboard itself, and where the front cuts what it reads, the library
+// pastes instead. Qt's public API has one way to end an undo step: moving the caret.
+void PasteAsOneStep(QLineEdit* edit, const QString& text)
+{
+    const auto endStep = [edit] {
+        const int caret = edit->cursorPosition();
+        if (edit->text().isEmpty())
+            return;
+        edit->setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
+        edit->setCursorPosition(caret);
+    };
+    // Replacing a selection starts a step of its own.
+    if (!edit->hasSelectedText())
+        endStep();
+    edit->insert(text);
+    endStep();
+}
+
+// Hands every paste and drop into an edit to the front, which may cut what is inserted: the key
+// (Ctrl+V, Shift+Insert), the edit's menu, the middle button (X's selection) and a drop from
+// elsewhere.
+class PasteForwarder : public QObject {
+public:
+    explicit PasteForwarder(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (edit_->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && Paste(QClipboard::Clipboard);
+        case QEvent::MouseButtonRelease:
+            // As the edit does: the selection goes, X's selection comes in at the caret.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection() &&
+                   Paste(QClipboard::Selection, [this] { edit_->deselect(); });
+        case QEvent::ContextMenu:
+            ShowMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::Drop:
+            return Drop(static_cast<QDropEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Pastes from the clipboard where the front cuts the text; returns whether it did.
+    bool Paste(QClipboard::Mode mode, const std::function<void()>& before = {})
+    {
+        String text = FromQ(QGuiApplication::clipboard()->text(mode));
+        bool cut = false;
+        Dispatch([&] { cut = TEdit::KeepFirstLine(text); });
+        if (!cut)
+            return false;
+        if (before)
+            before();
+        PasteAsOneStep(edit_, ToQ(text));
+        return true;
+    }
+
+    // The edit's own menu, whose Paste goes through the front.
+    void ShowMenu(const QPoint& where)
+    {
+        QMenu* menu = edit_->createStandardContextMenu();
+        // The menu's Paste is the action connected to the edit's paste (by name in some versions of
+        // Qt, by member in others).
+        for (QAction* action : menu->actions()) {
+            if (QObject::disconnect(action, &QAction::triggered, edit_, &QLineEdit::paste) ||
+                QObject::disconnect(action, SIGNAL(triggered()), edit_, SLOT(paste())))
+                QObject::connect(action, &QAction::triggered, edit_, [this] {
+                    if (!Paste(QClipboard::Clipboard))
+                        edit_->paste();
+                });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(where);
+    }
+
+    // Text dropped from elsewhere goes in where it was dropped, as one step of the undo (the edit's
+    // own drop joins it to the typing before it), and ends up selected, as the edit's drop leaves
+    // it. Text moved within the edit is the edit's own.
+    bool Drop(QDropEvent* drop)
+    {
+        if (drop->source() == edit_ || !drop->mimeData()->hasText())
+            return false;
+        String text = FromQ(drop->mimeData()->text());
+        Dispatch([&] { TEdit::KeepFirstLine(text); });
+        const int at = edit_->cursorPositionAt(drop->position().toPoint());
+        edit_->deselect();
+        edit_->setCursorPosition(at);
+        PasteAsOneStep(edit_, ToQ(text));
+        edit_->setSelection(at, static_cast<int>(text.size()));
+        drop->acceptProposedAction();
+        return true;
+    }
+
+    QLineEdit* edit_;
+};
+
+// The one-line edit's widget: Qt's, that tells where its caret is drawn.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QRect CaretRect() const { return cursorRect(); }
+};
+
+// A one-line edit to assistive technology: as Qt tells it, but for its text's attributes. Qt's
+// (6.4 to 6.11) answers that the text has none, over a run of no characters at each offset: a
+// screen reader that reads the text by its runs, as Orca does, loses its last character ("192.168.1.10
+// selected" for all of 192.168.1.104 selected). The edit's text has no attributes, in one run over
+// all of it. Qt's own interface is not Qt's public API: this one is the same made of the edit's,
+// for the library's edits, which show their text as it is (no password edits, no placeholder).
+class AccessibleLineEdit : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit AccessibleLineEdit(LineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value && !Edit()->text().isEmpty() ? Edit()->text() : QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        QString checked = text;
+        int position = 0;
+        if (!Edit()->validator() || Edit()->validator()->validate(checked, position) == QValidator::Acceptable)
+            Edit()->setText(checked);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = Edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text.
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return {};
+        return Edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(At(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(At(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(At(offset), type, start, end);
+    }
+
+    // The caret and the selection.
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (index != 0)
+            return;
+        *startOffset = Edit()->selectionStart();
+        *endOffset = *startOffset + static_cast<int>(Edit()->selectedText().size());
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int index, int startOffset, int endOffset) override
+    {
+        if (index == 0)
+            Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Edit()->setCursorPosition(endIndex);
+        Edit()->setCursorPosition(startIndex);
+    }
+
+    // Where the characters are: measured from the caret, where the edit draws it.
+    QRect characterRect(int offset) const override
+    {
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty())
+            return {};
+        const QFontMetrics metrics(Edit()->font());
+        const QString text = Edit()->text();
+        const int caret = Edit()->cursorPosition();
+        const int x = Edit()->CaretRect().center().x() + (offset >= caret
+            ? metrics.horizontalAdvance(text.mid(caret, offset - caret))
+            : -metrics.horizontalAdvance(text.mid(offset, caret - offset)));
+        const QRect caretLine = Edit()->CaretRect();
+        const QRect rect(x, caretLine.top(), metrics.horizontalAdvance(character), caretLine.height());
+        return rect.translated(Edit()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint& point) const override { return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point)); }
+
+    // Changes, as the edit's own setText makes them.
+    void deleteText(int startOffset, int endOffset) override
+    {
+        Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString& text) override { Edit()->setText(Edit()->text().insert(offset, text)); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    LineEdit* Edit() const { return static_cast<LineEdit*>(widget()); }
+    // An offset, where -2 stands for the caret's.
+    int At(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
+
+} // namespace
+
+QAccessibleInterface* AccessibleEdit(QObject* object)
+{
+    if (auto* edit = dynamic_cast<LineEdit*>(object))
+        return new AccessibleLineEdit(edit);
+    return nullptr;
+}
+
+EditPeer::EditPeer(TEdit& front, FormPeer& parent)
+    : ControlPeer(front, new LineEdit(parent.Widget())), pasteForwarder_(new PasteForwarder(As<QLineEdit>(widget_)))
+{
+    As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
+}
+
+EditPeer::~EditPeer()
+{
+    // The edit's last events, as it is destroyed, are no paste.
+    delete pasteForwarder_;
+}
+
+String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }
+void EditPeer::SetText(const String& text) { As<QLineEdit>(widget_)->setText(ToQ(text)); }
+void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(readOnly); }
+void EditPeer::SelectAll() { As<QLineEdit>(widget_)->selectAll(); }
+void EditPeer::SetCursorPosition(int position) { As<QLineEdit>(widget_)->setCursorPosition(position); }
+
+} // namespace vcl

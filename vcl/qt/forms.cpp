@@ -1,0 +1,155 @@
+// The Qt side of the forms unit: the form's window, its frame, place, caption and font.
+#include "vcl/peers.h"
+#include "vcl/qt/qt.h"
+#include "vcl/qt/wayland.h"
+#include "vcl/qt/x11.h"
+
+#include <QAccessibleWidget>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
+
+namespace vcl {
+
+namespace {
+
+// The form's window: reports its closing, and its losing the keyboard, to the front.
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(TForm& front) : front_(front) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        Dispatch([this] { front_.Closed(); });
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+            Dispatch([this] { front_.Deactivated(); });
+        QWidget::changeEvent(event);
+    }
+
+private:
+    TForm& front_;
+};
+
+} // namespace
+
+// The family itself where it is installed, else the first of its substitutes that is. Qt would
+// resolve an uninstalled family through its substitutes, and work out fallback faces for it, at every
+// first use of each script and size: a sixth of the start-up's instructions.
+QString InstalledFamily(const QString& family)
+{
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    for (const QString& substitute : QFont::substitutes(family))
+        if (QFontDatabase::hasFamily(substitute))
+            return substitute;
+    return family;
+}
+
+QAccessibleInterface* AccessibleForm(QObject* object)
+{
+    // Qt takes a plain top-level widget for a client area ("filler" to a screen reader): the form's
+    // window is announced as a window, named by its caption.
+    if (auto* form = dynamic_cast<FormWidget*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget(front)) {}
+
+String FormPeer::Text() const { return FromQ(widget_->windowTitle()); }
+void FormPeer::SetText(const String& text) { widget_->setWindowTitle(ToQ(text)); }
+
+TRect FormPeer::Bounds() const
+{
+    const QRect client = widget_->contentsRect();
+    return {widget_->x(), widget_->y(), client.width(), client.height()};
+}
+
+void FormPeer::SetClientSize(int width, int height, bool fixed)
+{
+    // The window holds the client area and the title bar that the library may draw above it.
+    const QMargins frame = widget_->contentsMargins();
+    const QSize size(width + frame.left() + frame.right(), height + frame.top() + frame.bottom());
+    if (fixed) {
+        widget_->setFixedSize(size);
+        return;
+    }
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget_->resize(size);
+}
+
+void FormPeer::SetPosition(int left, int top)
+{
+    left_ = left;
+    top_ = top;
+    placed_ = true;
+    // Qt's own positions are in its device-independent pixels, which a device pixel ratio such as
+    // 1.25 or 2 turns into other screen pixels, or cannot reach at all (159 / 2). Qt's position is
+    // the nearest until the window exists; then the window system's window is placed exactly.
+    const qreal ratio = widget_->devicePixelRatioF();
+    widget_->move(qRound(left / ratio), qRound(top / ratio));
+    if (widget_->windowHandle() && widget_->windowHandle()->handle())
+        PlaceInScreenPixels();
+}
+
+void FormPeer::PlaceInScreenPixels()
+{
+    if (!placed_)
+        return;
+    QPlatformWindow* window = widget_->windowHandle()->handle();
+    QRect geometry = window->geometry();
+    geometry.moveTopLeft(QPoint(left_, top_));
+    window->setGeometry(geometry);
+}
+
+void FormPeer::SetIconText(const String& text) { widget_->setWindowIconText(ToQ(text)); }
+
+void FormPeer::SetFrame(const TFrame& frame)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame.CloseBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frame.MinimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (frame.MaximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    widget_->setWindowFlags(flags);
+    if (LibraryDrawsFrames())
+        DrawFrame(widget_, frame.CloseBox);
+}
+
+void FormPeer::SetFontFamily(const String& family)
+{
+    QFont font = widget_->font();
+    font.setFamily(InstalledFamily(ToQ(family)));
+    widget_->setFont(font);
+}
+
+int FormPeer::FontPixelSize() const { return widget_->font().pixelSize(); }
+
+void FormPeer::SetFontPixelSize(int pixels)
+{
+    QFont font = widget_->font();
+    font.setPixelSize(pixels);
+    widget_->setFont(font);
+}
+
+void FormPeer::Show()
+{
+    widget_->winId(); // the window system's window, before it is mapped
+    NameDesktopEntry(widget_);
+    PlaceInScreenPixels();
+    widget_->show();
+}
+
+void FormPeer::Close() { widget_->close(); }
+
+} // namespace vcl

@@ -1,0 +1,57 @@
+// What the units of the library's Qt side share: text and colour conversions, key messages, and
+// the hooks each unit gives the application's start (focus news and accessible interfaces).
+#pragma once
+
+#include "vcl/forms.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+class QAccessibleInterface;
+
+namespace vcl {
+
+// Wide text and Qt's text are both UTF-16: the code units pass unchanged, lone surrogates included.
+inline QString ToQ(const String& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+inline String FromQ(const QString& text)
+{
+    return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+inline QColor ToQColor(TColor color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// A peer's widget as the Qt class it was created as.
+template <class Widget>
+Widget* As(QWidget* widget)
+{
+    return static_cast<Widget*>(widget);
+}
+
+// A key as the library's key message; a key the library has no code for has key 0 (controls.cpp).
+TKeyMessage KeyMessageOf(QEvent::Type type, int key, unsigned long time, Qt::KeyboardModifiers modifiers, bool repeat);
+TKeyMessage KeyMessageOf(const QEvent* event);
+
+// What assistive technology hears of the focus and of the text of the control it comes to
+// (controls.cpp): installed for the application's life.
+void InstallFocusWord();
+void RemoveFocusWord();
+
+// The accessible interface of one of a unit's widgets where Qt's own would tell assistive
+// technology otherwise; null for any other object. The application installs them together.
+QAccessibleInterface* AccessibleControlPart(QObject* object); // controls.cpp
+QAccessibleInterface* AccessibleEdit(QObject* object);        // edits.cpp
+QAccessibleInterface* AccessibleForm(QObject* object);        // forms.cpp
+
+// The family itself where it is installed, else the first of its substitutes that is (forms.cpp).
+QString InstalledFamily(const QString& family);
+
+} // namespace vcl

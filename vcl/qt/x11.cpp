@@ -1,0 +1,117 @@
+// The X-specific part of the library's Qt side: requests to the X server beside Qt's own.
+#include "vcl/qt/x11.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+// Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
+// there is no X server to talk to.
+#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && __has_include(<xcb/xkb.h>)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+// xkb.h names a field "explicit", a word of C++: renamed while it is read (Clang warns of that).
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
+#define VCL_HAS_XCB 1
+#endif
+
+namespace vcl {
+
+namespace {
+
+// Qt's own connection to the X server, or null on another platform.
+#ifdef VCL_HAS_XCB
+xcb_connection_t* XConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+#endif
+
+} // namespace
+
+void NameDesktopEntry(QWidget* window)
+{
+#ifdef VCL_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    const QByteArray entry = QGuiApplication::desktopFileName().toUtf8();
+    if (!connection || entry.isEmpty())
+        return;
+    // The names asked for together: one round trip to the server at start-up, not one for each.
+    constexpr const char* names[] = {"UTF8_STRING", "_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    for (const xcb_atom_t property : {atoms[1], atoms[2]})
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), property,
+                            atoms[0], 8, static_cast<uint32_t>(entry.size()), entry.constData());
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void FlushWindowSystem()
+{
+#ifdef VCL_HAS_XCB
+    if (xcb_connection_t* connection = XConnection())
+        xcb_flush(connection);
+#endif
+}
+
+void AskForRepeatsAsPresses()
+{
+#ifdef VCL_HAS_XCB
+    if (xcb_connection_t* connection = XConnection()) {
+        constexpr uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        const auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0);
+        xcb_discard_reply(connection, cookie.sequence);
+    }
+#endif
+}
+
+int XResourceDpi()
+{
+#ifdef VCL_HAS_XCB
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    int dpi = 0;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const auto cookie = xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+            const QByteArray resources(static_cast<const char*>(xcb_get_property_value(reply)),
+                                       xcb_get_property_value_length(reply));
+            for (const QByteArray& line : resources.split('\n'))
+                if (line.startsWith("Xft.dpi:"))
+                    dpi = line.mid(8).trimmed().toInt();
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return dpi;
+#else
+    return 0;
+#endif
+}
+
+} // namespace vcl

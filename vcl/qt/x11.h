@@ -1,0 +1,28 @@
+// The X-specific part of the library's Qt side: what it asks of the X server beside Qt. Each does
+// nothing on another platform, or in a build without the xcb headers.
+#pragma once
+
+class QWidget;
+
+namespace vcl {
+
+// Tells the desktop which desktop entry an X window belongs to, as Qt 6.8 and later do themselves:
+// KDE reads _KDE_NET_WM_DESKTOP_FILE, GNOME _GTK_APPLICATION_ID, and task bars and switchers show the
+// entry's name and icon for the window.
+void NameDesktopEntry(QWidget* window);
+
+// Sends what Qt has queued for the X server now. Qt's xcb connection buffers requests until the
+// event loop next runs, so a change made just before a blocking call (the cursor, a repaint) would
+// otherwise wait for as long as the call blocks.
+void FlushWindowSystem();
+
+// Asks the X server to repeat a held key with presses alone and to release it once, as the
+// platform does, where by default it sends a release and a press for each repeat.
+void AskForRepeatsAsPresses();
+
+// The resolution the X display gives for its screen (the Xft.dpi resource, as desktops set it), or
+// 0 where it gives none or cannot be reached. Opens a connection of its own: it is asked before Qt
+// starts.
+int XResourceDpi();
+
+} // namespace vcl
