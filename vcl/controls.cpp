@@ -144,7 +144,8 @@ void TControl::FocusReceived(bool byMouse)
 bool TControl::KeyMessage(const TKeyMessage& message)
 {
     TForm* form = ParentForm();
-    if (!form)
+    // Keys the library has no code for are the widget's: typing, moving the caret, Tab.
+    if (!form || message.Key == 0)
         return false;
     using TStroke = TKeyStrokes::TStroke;
     const TStroke stroke = form->KeyStrokes().Classify(message);
@@ -255,11 +256,25 @@ void TButtonControl::ShowPushed(bool pushed)
 
 TButton::TButton(TForm* owner) : TButtonControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
 
+TButton::~TButton()
+{
+    // The form outlives its controls, but not as a form: while it destroys them it is none.
+    if (TForm* form = ParentForm(); form && form->DefaultControl() == this)
+        form->defaultControl_ = nullptr;
+}
+
+bool TButton::Default() const
+{
+    return ParentForm()->DefaultControl() == this;
+}
+
 void TButton::SetDefault(bool isDefault)
 {
-    default_ = isDefault;
-    if (TForm* form = ParentForm())
-        form->UpdateDefaultButton();
+    TForm* form = ParentForm();
+    if (isDefault)
+        form->SetDefaultControl(this);
+    else if (Default())
+        form->SetDefaultControl(nullptr);
 }
 
 void TButton::Click()

@@ -87,8 +87,9 @@ constexpr TKey VK_SPACE = 0x20;
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
 
-// A key pressed or released, as the window system reports it: its time stamp (milliseconds; 0 where
-// the system gave none), the modifiers held, and whether Qt took it for the keyboard's auto-repeat.
+// A key pressed or released, as the window system reports it: the library's code for it (0 for a
+// key the library names no code for), its time stamp (milliseconds; 0 where the system gave none),
+// the modifiers held, and whether Qt took it for the keyboard's auto-repeat.
 struct TKeyMessage {
     TKey Key = 0;
     bool Pressed = true;
@@ -214,9 +215,11 @@ class TButton : public TButtonControl {
 public:
     explicit TButton(TForm* owner);
     void SetCaption(const String& caption) { SetText(caption); }
+    ~TButton() override;
     // The default button is clicked by Enter on any control of its form that does not take Enter
-    // itself; a button with the focus takes Enter itself.
-    bool Default() const { return default_; }
+    // itself; a button with the focus takes Enter itself. A form has one default button at most:
+    // the last one made so (see TForm::DefaultControl).
+    bool Default() const;
     void SetDefault(bool isDefault);
     // Runs OnClick, as a click of the user does.
     void Click();
@@ -226,10 +229,6 @@ public:
 protected:
     bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
     void Pushed() override { Click(); }
-
-private:
-    // Kept here, not in Qt: Qt's own default flag changes as buttons gain and lose the focus.
-    bool default_ = false;
 };
 
 class TCheckBox : public TButtonControl {

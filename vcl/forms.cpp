@@ -153,13 +153,14 @@ void TForm::Deactivated()
 
 void TForm::DialogReturn()
 {
-    for (TComponent* component : Components()) {
-        auto* button = dynamic_cast<TButton*>(component);
-        if (button && button->Default()) {
-            button->Click();
-            return;
-        }
-    }
+    if (defaultControl_)
+        defaultControl_->Click();
+}
+
+void TForm::SetDefaultControl(TButton* button)
+{
+    defaultControl_ = button;
+    UpdateDefaultButton();
 }
 
 void TForm::UpdateDefaultButton()
@@ -374,6 +375,8 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     using TStroke = TKeyStrokes::TStroke;
     TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
     const auto notTheBoxs = [&keys](const TKeyMessage& message) {
+        if (message.Key == 0)
+            return false;
         const TStroke stroke = keys.Classify(message);
         return stroke == TStroke::Repeat || stroke == TStroke::Unpaired;
     };

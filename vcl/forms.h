@@ -85,6 +85,10 @@ public:
     void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
     // The control that has, or last had, the focus on this form.
     TControl* ActiveControl() const { return activeControl_; }
+    // The button that Enter clicks on a control that does not take Enter itself, or null. Kept
+    // here, not in Qt: Qt's own default flag changes as buttons gain and lose the focus.
+    TButton* DefaultControl() const { return defaultControl_; }
+    void SetDefaultControl(TButton* button);
     void Show();
     // Closes the window; closing the application's main form ends the application.
     void Close();
@@ -109,6 +113,7 @@ public:
 
 private:
     friend class TApplication;
+    friend class TButton;
     friend class TControl;
     // Completes a form that the application object creates, once its constructor has set it up as
     // designed: scales it to the screen, links the tab order, then runs OnCreate.
@@ -122,6 +127,7 @@ private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TControl* activeControl_ = nullptr;
+    TButton* defaultControl_ = nullptr;
     TKeyStrokes keyStrokes_;
 };
 

@@ -223,8 +223,8 @@ public:
     int LogicalDotsPerInch() const;
 
     // An application-modal box with an OK button over `owner`; returns when the user closes it.
-    // Each key the library gives meaning to that reaches the application meanwhile goes to
-    // `keyTaken` first, and the box does not see those of its keys that it takes.
+    // Each key that reaches the application meanwhile goes to `keyTaken` first, and the box does
+    // not see those of its keys that it takes.
     void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
                         const std::function<bool(const TKeyMessage&)>& keyTaken);
 

@@ -102,8 +102,7 @@ private:
     bool Taken(const TKeyMessage& message)
     {
         bool taken = false;
-        if (message.Key != 0)
-            Dispatch([&] { taken = (*box_.second)(message); });
+        Dispatch([&] { taken = (*box_.second)(message); });
         return taken;
     }
 

@@ -41,7 +41,7 @@ QPoint ClientOrigin(const QWidget* widget)
     return widget ? widget->contentsRect().topLeft() : QPoint();
 }
 
-// The keys the library gives meaning to; 0 for the others, which are not reported.
+// The library's code for a Qt key; 0 for a key the library names no code for.
 TKey LibraryKey(int qtKey)
 {
     switch (qtKey) {
@@ -157,7 +157,7 @@ private:
     static inline bool textHeld_ = false;
 };
 
-// Reports a control's focus and the keys the library gives meaning to, before the widget sees them.
+// Reports a control's focus, its colours' changes and its keys to the front, before the widget sees them.
 class EventForwarder : public QObject {
 public:
     EventForwarder(TControl& front, QWidget* widget) : QObject(widget), front_(front)
@@ -186,9 +186,7 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const TKeyMessage message = KeyMessageOf(event);
-            if (message.Key == 0)
-                return false;
-            bool taken = true;
+            bool taken = false;
             Dispatch([&] { taken = front_.KeyMessage(message); });
             return taken;
         }

@@ -370,6 +370,50 @@ TEST_F(KeyTest, ModifiersAsOnThePlatform)
     EXPECT_EQ(defaults, 1) << "Enter on the keypad is Enter";
 }
 
+TEST_F(KeyTest, TheFormKeepsOneDefaultButton)
+{
+    int clicks = 0, defaults = 0;
+    Count(form_->Button, clicks);
+    Count(form_->Other, defaults);
+    unsigned long time = 1000;
+    const auto enterInTheEdit = [&] {
+        Send(Find("Edit"), Qt::Key_Return, {'P', time += 100});
+        Send(Find("Edit"), Qt::Key_Return, {'R', time += 50});
+    };
+    EXPECT_EQ(form_->DefaultControl(), form_->Other);
+    enterInTheEdit();
+    EXPECT_EQ(defaults, 1);
+
+    form_->Button->SetDefault(true);
+    EXPECT_TRUE(form_->Button->Default());
+    EXPECT_FALSE(form_->Other->Default()) << "one default button on a form";
+    EXPECT_TRUE(Find<QPushButton>("Button")->isDefault());
+    EXPECT_FALSE(Find<QPushButton>("Other")->isDefault());
+    enterInTheEdit();
+    EXPECT_EQ(clicks, 1);
+
+    form_->Other->SetDefault(false); // not the default: changes nothing
+    EXPECT_EQ(form_->DefaultControl(), form_->Button);
+    delete form_->Button;
+    form_->Button = nullptr;
+    EXPECT_EQ(form_->DefaultControl(), nullptr) << "a default button destroyed is no longer the form's";
+    enterInTheEdit();
+    EXPECT_EQ(defaults, 1);
+}
+
+TEST_F(KeyTest, KeysTheLibraryHasNoCodeForAreTheWidgets)
+{
+    Activate(window_);
+    auto* edit = Find<QLineEdit>("Edit");
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, "a1.");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+}
+
 TEST_F(KeyTest, SpaceHeldWhileTheFocusMovesActsNowhere)
 {
     int clicks = 0;
