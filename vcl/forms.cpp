@@ -214,10 +214,11 @@ void TForm::LinkTabOrder()
         chain[i - 1]->Peer().SetTabSuccessor(chain[i]->Peer());
 }
 
-void TForm::Closed()
+bool TForm::CloseRequested()
 {
     if (Application && Application->MainForm() == this)
         Application->Terminate();
+    return true;
 }
 
 TApplication* Application = nullptr;

@@ -104,8 +104,9 @@ public:
     TKeyStrokes& KeyStrokes() { return keyStrokes_; }
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
-    // The window has closed: closing the main form ends the application.
-    void Closed();
+    // The window is asked to close (its close box, the window manager, Close); returns whether it
+    // closes. A form always closes, and closing the main form ends the application.
+    bool CloseRequested();
 
     TNotifyEvent OnCreate;
 

@@ -15,7 +15,7 @@ namespace vcl {
 
 namespace {
 
-// The form's window: reports its closing, and its losing the keyboard, to the front.
+// The form's window: reports the requests to close it, and its losing the keyboard, to the front.
 class FormWidget : public QWidget {
 public:
     explicit FormWidget(TForm& front) : front_(front) {}
@@ -23,8 +23,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        event->accept();
-        Dispatch([this] { front_.Closed(); });
+        bool closes = false;
+        Dispatch([&] { closes = front_.CloseRequested(); });
+        event->setAccepted(closes);
     }
     void changeEvent(QEvent* event) override
     {

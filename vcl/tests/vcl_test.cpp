@@ -513,6 +513,21 @@ TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
     QApplication::setPalette(desktop);
 }
 
+TEST_F(LibraryTest, AFormClosesWhenAsked)
+{
+    TForm* second = nullptr;
+    Application->CreateForm(second);
+    second->SetName(u"Second");
+    second->Show();
+    QWidget* window = TopLevelWidget("Second");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->close()) << "the close request accepted";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Application->MainForm(), form_) << "a form that is not the main form closes alone";
+    EXPECT_TRUE(window_->isVisible());
+    delete second;
+}
+
 TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)
 {
     const String title = Application->Title();
