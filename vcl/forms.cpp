@@ -5,6 +5,7 @@
 #include "vcl/peers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -271,6 +272,38 @@ const std::pair<const char16_t*, const char16_t*> kInterfaceFaces[] = {
 
 } // namespace
 
+vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
+                               const std::function<int()>& displayDpi)
+{
+    // The window systems preferred whose displays are named, unless the user has chosen.
+    TStartPlan plan;
+    plan.UserChosePlatform = environment.UserChosePlatform;
+    if (!environment.UserChosePlatform)
+        for (const TWindowSystem system : preferred)
+            if (system == TWindowSystem::X11 ? environment.XDisplayNamed : environment.WaylandDisplayNamed)
+                plan.Systems.push_back(system);
+    // The forms scale to the screen's resolution, as the platform's do, and Qt scales nothing. Qt
+    // then works in the screen's own pixels, and so does all it tells the desktop: where the window
+    // is, where assistive technology finds each control, where an input method opens its
+    // candidates. Scaled by Qt, all of these would be Qt's device-independent pixels, which Qt 6.4
+    // to 6.11 hand on unconverted. A user's own choice of Qt's scaling stands.
+    if (environment.UserSetQtScaling)
+        return plan;
+    plan.QtScalingOff = true;
+    // On X, a scale factor asked of Qt becomes a higher resolution. It must be known before Qt
+    // starts, which is when Qt reads it: the display's own is asked of a connection of its own, the
+    // one time a start opens a second. (On Wayland, Qt's factor stays as the user set it.)
+    const bool onX = environment.UserChosePlatform ? environment.UsersPlatformIsX
+                                                   : !plan.Systems.empty() && plan.Systems.front() == TWindowSystem::X11;
+    if (environment.ScaleFactor <= 0 || !onX)
+        return plan;
+    int dpi = environment.FontDpi > 0 ? environment.FontDpi : displayDpi();
+    if (dpi <= 0)
+        dpi = 96; // Qt's own resolution where the display names none
+    plan.FontDpi = static_cast<int>(std::lround(dpi * environment.ScaleFactor));
+    return plan;
+}
+
 void TApplication::SetWindowSystems(std::vector<TWindowSystem> systems)
 {
     windowSystems_ = std::move(systems);
@@ -280,11 +313,21 @@ void TApplication::Initialize()
 {
     if (peer_)
         return;
-    peer_ = std::make_unique<vcl::ApplicationPeer>(windowSystems_);
-    if (!peer_->ReachedDisplay()) {
+    using vcl::ApplicationPeer;
+    peer_ = std::make_unique<ApplicationPeer>(
+        vcl::PlanStart(ApplicationPeer::StartEnvironment(), windowSystems_, ApplicationPeer::DisplayResolution));
+    // A start that reaches no display ends with the library's one word, not with Qt's several lines.
+    const bool reached = peer_->ReachedDisplay();
+    peer_->EndHoldingStartMessages(reached);
+    if (!reached) {
         peer_.reset();
         throw ENoDisplay(u"No display could be opened");
     }
+    // X repeats a held key as a release and a press for each repeat, by default; the key strokes
+    // tell them from a new press by the time stamp they share, which is lost where a screen
+    // reader's bridge hands keys on (Qt's passes on copies without it). Repeats as presses alone,
+    // as the platform sends them, need no time stamp.
+    peer_->AskForRepeatsAsPresses();
     for (const TFaceSubstitution& substitution : kFaceSubstitutions)
         peer_->SetFontSubstitutes(substitution.face, substitution.substitutes);
 }

@@ -171,6 +171,38 @@ public:
 // The window systems an application can show its windows on.
 enum class TWindowSystem { X11, Wayland };
 
+namespace vcl {
+
+// What the environment says of Qt's start, read before Qt starts.
+struct TStartEnvironment {
+    bool UserChosePlatform = false;   // the user has named Qt's platform (QT_QPA_PLATFORM)
+    bool UsersPlatformIsX = false;    // and X's comes first there
+    bool XDisplayNamed = false;       // DISPLAY
+    bool WaylandDisplayNamed = false; // WAYLAND_DISPLAY
+    bool UserSetQtScaling = false;    // QT_ENABLE_HIGHDPI_SCALING, set either way
+    double ScaleFactor = 0;           // QT_SCALE_FACTOR; 0 where unset or no positive number
+    int FontDpi = 0;                  // QT_FONT_DPI; 0 where unset
+};
+
+// How the application starts Qt.
+struct TStartPlan {
+    // The window systems to try, in order, where the user has not chosen Qt's platform. Where none
+    // opens, Qt starts on no display, and the application says so.
+    std::vector<TWindowSystem> Systems;
+    bool UserChosePlatform = false;
+    // Qt's own scaling off: the forms scale themselves to the screen's resolution.
+    bool QtScalingOff = false;
+    // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.
+    int FontDpi = 0;
+};
+
+// The library's choices for Qt's start, from the environment and the window systems the program
+// prefers. `displayDpi` answers the display's own resolution; it is asked only where it is needed.
+TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
+                     const std::function<int()>& displayDpi);
+
+} // namespace vcl
+
 // The application object: the program's forms, its event loop and its modal boxes. One lives for the
 // whole run (the program's main makes it, with the screen object); the global Application points to it.
 class TApplication {

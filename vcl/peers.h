@@ -188,15 +188,24 @@ enum class TBoxIcon { None, Error };
 // Qt's application object and what the application and screen objects ask of Qt.
 class ApplicationPeer {
 public:
-    // Starts Qt on the first of the window systems preferred that opens, where the user has not
-    // chosen Qt's platform; on none (see ReachedDisplay) where no display opens.
-    explicit ApplicationPeer(const std::vector<TWindowSystem>& preferred);
+    // What Qt's environment says of its start, read before it starts.
+    static TStartEnvironment StartEnvironment();
+    // The display's own resolution (X's Xft.dpi), or 0 where it names none. Asked before Qt starts,
+    // on a connection of its own.
+    static int DisplayResolution();
+    // Starts Qt as planned: on the first of the platforms that opens, else on none (see
+    // ReachedDisplay). Qt's messages meanwhile are held until EndHoldingStartMessages.
+    explicit ApplicationPeer(const TStartPlan& plan);
     ApplicationPeer(const ApplicationPeer&) = delete;
     ApplicationPeer& operator=(const ApplicationPeer&) = delete;
     ~ApplicationPeer();
 
     // Whether Qt started on a display: false where none of the platforms tried could open one.
     bool ReachedDisplay() const;
+    // Hands the messages Qt wrote as it started on to where they were going, or drops them.
+    void EndHoldingStartMessages(bool handOn);
+    // Asks the window system to repeat a held key with presses alone, released once.
+    void AskForRepeatsAsPresses();
 
     String Name() const;
     void SetName(const String& name);

@@ -22,6 +22,7 @@
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -109,40 +110,12 @@ private:
     std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> box_{};
 };
 
-// The library scales its forms to the screen's resolution, as the platform does, and asks Qt for no
-// scaling of its own. Qt then works in the screen's own pixels, and so does all it tells the
-// desktop: where the window is, where assistive technology finds each control, where an input
-// method opens its candidates. Scaled by Qt, all of these would be Qt's device-independent pixels,
-// which Qt 6.4 to 6.11 hand on unconverted. A scale factor asked of Qt is taken as a higher
-// resolution instead; a user's own QT_ENABLE_HIGHDPI_SCALING leaves Qt's scaling as they set it.
-void ScaleByResolution(bool onX)
-{
-    if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        return;
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // A desktop that sets per-screen factors sets the resolution (Xft.dpi) too: the factors would
-    // only divide it again.
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    bool isNumber = false;
-    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
-    if (!isNumber || factor <= 0 || !onX)
-        return;
-    int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    if (dpi <= 0)
-        dpi = XResourceDpi();
-    if (dpi <= 0)
-        dpi = 96; // Qt's own resolution where the display names none
-    qputenv("QT_FONT_DPI", QByteArray::number(qRound(dpi * factor)));
-    qunsetenv("QT_SCALE_FACTOR");
-}
-
 // The platform Qt falls back on where none of those asked for starts: it shows nothing, and tells
 // the library that no display was reached. Without it, Qt aborts the process.
 constexpr char kNoDisplayPlatform[] = "minimal";
 
-// Qt's messages while its platform starts, held back: a start that reaches no display ends with
-// the library's one word, not with Qt's several lines; a start that reaches one hands them on.
-// (Qt takes a plain function for its messages, so the messages held are the file's.)
+// Qt's messages while its platform starts, held back until the front says where they go. (Qt takes
+// a plain function for its messages, so the messages held are the file's.)
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -178,43 +151,58 @@ private:
 } // namespace
 
 // Qt's application object with the arguments it keeps references to for its lifetime: the program's
-// path and the platforms to try. The program reads no command line, so no switch of the user's
-// reaches Qt through it.
+// path and the platforms to try. No command line of the user's reaches Qt.
 struct ApplicationPeer::QtState {
-    explicit QtState(const std::vector<TWindowSystem>& preferred) : argv(Arguments(preferred)) {}
-    static std::vector<char*> Arguments(const std::vector<TWindowSystem>& preferred);
-    std::vector<char*> argv;
+    explicit QtState(const TStartPlan& plan) : platforms(Prepare(plan)) {}
+    // Qt reads its scaling from its environment, and its platforms from its arguments, as it starts.
+    static QByteArray Prepare(const TStartPlan& plan);
+    QByteArray platforms;
+    char option[10] = "-platform";
+    std::vector<char*> argv{program_invocation_name, option, platforms.data(), nullptr};
     int argc = static_cast<int>(argv.size()) - 1;
     MessagesHeld messages;
     QApplication app{argc, argv.data()};
 };
 
-std::vector<char*> ApplicationPeer::QtState::Arguments(const std::vector<TWindowSystem>& preferred)
+QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
 {
-    // The window systems preferred whose displays are named, unless Qt's own choice,
-    // QT_QPA_PLATFORM, is set.
-    static char option[] = "-platform";
-    static QByteArray platforms;
-    platforms = qgetenv("QT_QPA_PLATFORM");
-    if (platforms.isEmpty()) {
-        for (const TWindowSystem system : preferred) {
-            const bool x = system == TWindowSystem::X11;
-            if (!qEnvironmentVariableIsEmpty(x ? "DISPLAY" : "WAYLAND_DISPLAY"))
-                platforms += x ? "xcb;" : "wayland;";
-        }
-    } else {
-        platforms += ';';
+    if (plan.QtScalingOff) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
     }
-    platforms += kNoDisplayPlatform;
-    ScaleByResolution(platforms.startsWith("xcb"));
-    return {program_invocation_name, option, platforms.data(), nullptr};
+    if (plan.FontDpi > 0) {
+        qputenv("QT_FONT_DPI", QByteArray::number(plan.FontDpi));
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+    QByteArray platforms;
+    if (plan.UserChosePlatform)
+        platforms = qgetenv("QT_QPA_PLATFORM") + ';';
+    for (const TWindowSystem system : plan.Systems)
+        platforms += system == TWindowSystem::X11 ? "xcb;" : "wayland;";
+    return platforms + kNoDisplayPlatform;
 }
 
-ApplicationPeer::ApplicationPeer(const std::vector<TWindowSystem>& preferred)
-    : qt_(std::make_unique<QtState>(preferred))
+TStartEnvironment ApplicationPeer::StartEnvironment()
 {
-    qt_->messages.End(ReachedDisplay());
-    AskForRepeatsAsPresses();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    bool isNumber = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    return {.UserChosePlatform = !platform.isEmpty(),
+            .UsersPlatformIsX = platform.startsWith("xcb"),
+            .XDisplayNamed = !qEnvironmentVariableIsEmpty("DISPLAY"),
+            .WaylandDisplayNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+            .UserSetQtScaling = qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"),
+            .ScaleFactor = isNumber && factor > 0 ? factor : 0,
+            .FontDpi = std::max(0, qEnvironmentVariableIntValue("QT_FONT_DPI"))};
+}
+
+int ApplicationPeer::DisplayResolution()
+{
+    return XResourceDpi();
+}
+
+ApplicationPeer::ApplicationPeer(const TStartPlan& plan) : qt_(std::make_unique<QtState>(plan))
+{
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
@@ -227,6 +215,16 @@ ApplicationPeer::~ApplicationPeer()
     KeysOfBox::Remove();
     RemoveFocusWord();
     QAccessible::removeFactory(AccessibleLibraryWidget);
+}
+
+void ApplicationPeer::EndHoldingStartMessages(bool handOn)
+{
+    qt_->messages.End(handOn);
+}
+
+void ApplicationPeer::AskForRepeatsAsPresses()
+{
+    vcl::AskForRepeatsAsPresses();
 }
 
 bool ApplicationPeer::ReachedDisplay() const
