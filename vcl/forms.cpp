@@ -61,7 +61,7 @@ TKeyStrokes TKeyStrokes::HandedOn() const
 
 void TFont::SetName(const String& name)
 {
-    form_.Peer().SetFontFamily(name);
+    form_.Peer().SetFontFamily(Application ? Application->InstalledFace(name) : name);
 }
 
 int TFont::Height() const
@@ -328,16 +328,26 @@ void TApplication::Initialize()
     // reader's bridge hands keys on (Qt's passes on copies without it). Repeats as presses alone,
     // as the platform sends them, need no time stamp.
     peer_->AskForRepeatsAsPresses();
-    for (const TFaceSubstitution& substitution : kFaceSubstitutions)
-        peer_->SetFontSubstitutes(substitution.face, substitution.substitutes);
 }
 
 bool TApplication::SetLanguage(const String& language)
 {
     for (const auto& [code, face] : kInterfaceFaces)
         if (language == code)
-            peer_->SetInterfaceFontFamily(face);
+            peer_->SetInterfaceFontFamily(InstalledFace(face));
     return peer_->LoadQtTranslation(language);
+}
+
+String TApplication::InstalledFace(const String& face) const
+{
+    if (!peer_ || peer_->HasFontFamily(face))
+        return face;
+    for (const TFaceSubstitution& substitution : kFaceSubstitutions)
+        if (face == substitution.face)
+            for (const String& substitute : substitution.substitutes)
+                if (peer_->HasFontFamily(substitute))
+                    return substitute;
+    return face;
 }
 
 void TApplication::SetDesktopName(const String& name)

@@ -224,6 +224,13 @@ public:
     // by its code ("ja"), and the face it writes them in; after Initialize. Returns false where the
     // platform's texts in that language are not installed: they stay as they are.
     bool SetLanguage(const String& language);
+    // The face that shows a font face's text: the face itself where it is installed, else the first
+    // installed face that stands in for it (for the platform's Japanese faces, the proportional
+    // gothic first, then other Japanese faces), else the face as named, which Qt then replaces by
+    // its own choice. Resolved once here: Qt would resolve a face that is not installed, and work
+    // out fallback faces for it, at every first use of each script and size, a sixth of the
+    // start-up's instructions.
+    String InstalledFace(const String& face) const;
     // The program's name toward the user: the task bar's text.
     String Title() const;
     void SetTitle(const String& title);

@@ -213,8 +213,8 @@ public:
     void SetDesktopFileName(const String& name);
     // The window icon from PNG images, one per size.
     void SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages);
-    // Faces that stand in for a font family that is not installed.
-    void SetFontSubstitutes(const String& family, const std::vector<String>& substitutes);
+    // Whether a font family of this name is installed.
+    bool HasFontFamily(const String& family) const;
     // The face of what Qt draws of its own: boxes, menus.
     void SetInterfaceFontFamily(const String& family);
     // Qt's own texts in `language` (its translations' suffix); false where they are not installed.

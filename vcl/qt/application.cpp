@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -248,18 +249,15 @@ void ApplicationPeer::SetWindowIcon(const std::vector<std::span<const unsigned c
     QApplication::setWindowIcon(icon);
 }
 
-void ApplicationPeer::SetFontSubstitutes(const String& family, const std::vector<String>& substitutes)
+bool ApplicationPeer::HasFontFamily(const String& family) const
 {
-    QStringList faces;
-    for (const String& face : substitutes)
-        faces.append(ToQ(face));
-    QFont::insertSubstitutions(ToQ(family), faces);
+    return QFontDatabase::hasFamily(ToQ(family));
 }
 
 void ApplicationPeer::SetInterfaceFontFamily(const String& family)
 {
     QFont font = QApplication::font();
-    font.setFamily(InstalledFamily(ToQ(family)));
+    font.setFamily(ToQ(family));
     QApplication::setFont(font);
 }
 

@@ -7,7 +7,6 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
 
@@ -39,19 +38,6 @@ private:
 };
 
 } // namespace
-
-// The family itself where it is installed, else the first of its substitutes that is. Qt would
-// resolve an uninstalled family through its substitutes, and work out fallback faces for it, at every
-// first use of each script and size: a sixth of the start-up's instructions.
-QString InstalledFamily(const QString& family)
-{
-    if (QFontDatabase::hasFamily(family))
-        return family;
-    for (const QString& substitute : QFont::substitutes(family))
-        if (QFontDatabase::hasFamily(substitute))
-            return substitute;
-    return family;
-}
 
 QAccessibleInterface* AccessibleForm(QObject* object)
 {
@@ -130,7 +116,7 @@ void FormPeer::SetFrame(const TFrame& frame)
 void FormPeer::SetFontFamily(const String& family)
 {
     QFont font = widget_->font();
-    font.setFamily(InstalledFamily(ToQ(family)));
+    font.setFamily(ToQ(family));
     widget_->setFont(font);
 }
 

@@ -51,7 +51,4 @@ QAccessibleInterface* AccessibleControlPart(QObject* object); // controls.cpp
 QAccessibleInterface* AccessibleEdit(QObject* object);        // edits.cpp
 QAccessibleInterface* AccessibleForm(QObject* object);        // forms.cpp
 
-// The family itself where it is installed, else the first of its substitutes that is (forms.cpp).
-QString InstalledFamily(const QString& family);
-
 } // namespace vcl

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -577,6 +578,21 @@ TEST_F(LibraryTest, AFormClosesWhenAsked)
     EXPECT_EQ(Application->MainForm(), form_) << "a form that is not the main form closes alone";
     EXPECT_TRUE(window_->isVisible());
     delete second;
+}
+
+TEST_F(LibraryTest, AFaceNotInstalledIsShownInOneThatIs)
+{
+    const String installed = W(QFontDatabase::families().value(0));
+    ASSERT_FALSE(installed.empty());
+    EXPECT_EQ(Application->InstalledFace(installed), installed);
+    EXPECT_EQ(Application->InstalledFace(u"No Such Face"), u"No Such Face") << "no stand-in: Qt's own choice";
+    // The platform's Japanese faces stand for an installed Japanese face (the build installs one).
+    const String gothic = Application->InstalledFace(u"ＭＳ Ｐゴシック");
+    EXPECT_NE(gothic, u"ＭＳ Ｐゴシック");
+    EXPECT_TRUE(QFontDatabase::hasFamily(Q(gothic)));
+    EXPECT_TRUE(QFontDatabase::writingSystems(Q(gothic)).contains(QFontDatabase::Japanese));
+    form_->Font()->SetName(u"ＭＳ Ｐゴシック");
+    EXPECT_EQ(window_->font().family(), Q(gothic)) << "the form's font";
 }
 
 TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)
