@@ -194,6 +194,35 @@ void TEdit::Entered(bool byMouse)
         vcl::PeerOf<vcl::EditPeer>(*this).SelectAll();
 }
 
+bool TEdit::PasteRequested(String text, TPasteFrom from)
+{
+    vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
+    // A read-only edit takes no paste. Text of one line is the widget's own paste, one step of its
+    // undo as it is; a text cut at its first break the library pastes, as one step too.
+    if (peer.ReadOnly() || !KeepFirstLine(text))
+        return false;
+    // As the widget pastes X's selection: the edit's own selection goes, the text comes in at the caret.
+    if (from == TPasteFrom::Selection)
+        peer.Deselect();
+    peer.InsertAsOneStep(text);
+    return true;
+}
+
+bool TEdit::TextDropped(String text, int at)
+{
+    vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
+    if (peer.ReadOnly())
+        return false;
+    // Dropped text goes in where it was dropped, as one step of the undo (the widget's own drop
+    // joins it to the typing before it), and ends up selected, as the widget leaves a drop.
+    KeepFirstLine(text);
+    peer.Deselect();
+    peer.SetCursorPosition(at);
+    peer.InsertAsOneStep(text);
+    peer.Select(at, static_cast<int>(text.size()));
+    return true;
+}
+
 bool TEdit::KeepFirstLine(String& text)
 {
     const auto lineBreak = text.find_first_of(u"\r\n");

@@ -179,9 +179,16 @@ public:
     void SetAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
     void Entered(bool byMouse) override;
 
-    // Event from the peer: `text` is about to be pasted or dropped into the edit. A one-line edit
-    // takes what comes before its first line break: returns true, with the text cut there, where
-    // it has one. (The paste is then the library's, one step of the edit's undo.)
+    // Events from the peer. The user pastes `text`: from the clipboard (a key, the edit's menu) or
+    // from X's selection (the middle button). Returns whether the library pasted it; where it did
+    // not, the widget pastes it as its own.
+    enum class TPasteFrom { Clipboard, Selection };
+    bool PasteRequested(String text, TPasteFrom from);
+    // The user drops `text` dragged from elsewhere at the character position `at`. Returns
+    // whether the library took it; where it did not, the widget handles the drop as its own.
+    bool TextDropped(String text, int at);
+    // A one-line edit takes what comes before the first line break of text pasted or dropped into
+    // it: returns true, with the text cut there, where it has one.
     static bool KeepFirstLine(String& text);
     // Event from the peer: the text has changed to `text` with the caret at `cursor` by any other
     // way in (assistive technology, an input method). A one-line edit holds one line: returns true,

@@ -85,8 +85,8 @@ public:
 
 class EditPeer : public ControlPeer {
 public:
-    // Reports every paste and drop to TEdit::KeepFirstLine, and every other change of the text to
-    // TEdit::KeepOneLine.
+    // Reports every paste and drop to TEdit::PasteRequested and TEdit::TextDropped, and every other
+    // change of the text to TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
     ~EditPeer() override;
     String Text() const override;
@@ -95,9 +95,14 @@ public:
     void SelectAll();
     // Puts the caret at `position` with nothing selected, and scrolls it into view.
     void SetCursorPosition(int position);
+    bool ReadOnly() const;
+    void Deselect();
+    void Select(int start, int length);
+    // Inserts text where the caret or the selection is, as a paste does: one step of the undo.
+    void InsertAsOneStep(const String& text);
 
 private:
-    QObject* pasteForwarder_;
+    QObject* pasteRequests_;
 };
 
 // What a push button's and a check box's widgets share: the caption, and the pushed look.

@@ -16,8 +16,6 @@
 #include <QMouseEvent>
 #include <QValidator>
 
-#include <functional>
-
 namespace vcl {
 
 namespace {
@@ -38,45 +36,25 @@ public:
     }
 };
 
-// Inserts text where the edit's caret or selection is, as a paste does: one step of its undo. The
-// edit's own paste reads the clipboard itself, and where the front cuts what it reads, the library
-// pastes instead. Qt's public API has one way to end an undo step: moving the caret.
-void PasteAsOneStep(QLineEdit* edit, const QString& text)
-{
-    const auto endStep = [edit] {
-        const int caret = edit->cursorPosition();
-        if (edit->text().isEmpty())
-            return;
-        edit->setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
-        edit->setCursorPosition(caret);
-    };
-    // Replacing a selection starts a step of its own.
-    if (!edit->hasSelectedText())
-        endStep();
-    edit->insert(text);
-    endStep();
-}
-
-// Hands every paste and drop into an edit to the front, which may cut what is inserted: the key
+// Reports every paste and drop into an edit to the front, which may paste it itself: the key
 // (Ctrl+V, Shift+Insert), the edit's menu, the middle button (X's selection) and a drop from
-// elsewhere.
-class PasteForwarder : public QObject {
+// elsewhere. Where the front does not, the edit pastes as its own.
+class PasteRequests : public QObject {
 public:
-    explicit PasteForwarder(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+    PasteRequests(TEdit& front, QLineEdit* edit) : QObject(edit), front_(front), edit_(edit)
+    {
+        edit->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (edit_->isReadOnly())
-            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
             return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && Paste(QClipboard::Clipboard);
         case QEvent::MouseButtonRelease:
-            // As the edit does: the selection goes, X's selection comes in at the caret.
             return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
-                   QGuiApplication::clipboard()->supportsSelection() &&
-                   Paste(QClipboard::Selection, [this] { edit_->deselect(); });
+                   QGuiApplication::clipboard()->supportsSelection() && Paste(QClipboard::Selection);
         case QEvent::ContextMenu:
             ShowMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
@@ -88,18 +66,14 @@ protected:
     }
 
 private:
-    // Pastes from the clipboard where the front cuts the text; returns whether it did.
-    bool Paste(QClipboard::Mode mode, const std::function<void()>& before = {})
+    // Returns whether the front pasted the clipboard's text.
+    bool Paste(QClipboard::Mode mode)
     {
-        String text = FromQ(QGuiApplication::clipboard()->text(mode));
-        bool cut = false;
-        Dispatch([&] { cut = TEdit::KeepFirstLine(text); });
-        if (!cut)
-            return false;
-        if (before)
-            before();
-        PasteAsOneStep(edit_, ToQ(text));
-        return true;
+        const String text = FromQ(QGuiApplication::clipboard()->text(mode));
+        const TEdit::TPasteFrom from = mode == QClipboard::Selection ? TEdit::TPasteFrom::Selection : TEdit::TPasteFrom::Clipboard;
+        bool pasted = false;
+        Dispatch([&] { pasted = front_.PasteRequested(text, from); });
+        return pasted;
     }
 
     // The edit's own menu, whose Paste goes through the front.
@@ -120,24 +94,21 @@ private:
         menu->popup(where);
     }
 
-    // Text dropped from elsewhere goes in where it was dropped, as one step of the undo (the edit's
-    // own drop joins it to the typing before it), and ends up selected, as the edit's drop leaves
-    // it. Text moved within the edit is the edit's own.
+    // Text moved within the edit is the edit's own.
     bool Drop(QDropEvent* drop)
     {
         if (drop->source() == edit_ || !drop->mimeData()->hasText())
             return false;
-        String text = FromQ(drop->mimeData()->text());
-        Dispatch([&] { TEdit::KeepFirstLine(text); });
+        const String text = FromQ(drop->mimeData()->text());
         const int at = edit_->cursorPositionAt(drop->position().toPoint());
-        edit_->deselect();
-        edit_->setCursorPosition(at);
-        PasteAsOneStep(edit_, ToQ(text));
-        edit_->setSelection(at, static_cast<int>(text.size()));
-        drop->acceptProposedAction();
-        return true;
+        bool taken = false;
+        Dispatch([&] { taken = front_.TextDropped(text, at); });
+        if (taken)
+            drop->acceptProposedAction();
+        return taken;
     }
 
+    TEdit& front_;
     QLineEdit* edit_;
 };
 
@@ -295,7 +266,7 @@ QAccessibleInterface* AccessibleEdit(QObject* object)
 }
 
 EditPeer::EditPeer(TEdit& front, FormPeer& parent)
-    : ControlPeer(front, new LineEdit(parent.Widget())), pasteForwarder_(new PasteForwarder(As<QLineEdit>(widget_)))
+    : ControlPeer(front, new LineEdit(parent.Widget())), pasteRequests_(new PasteRequests(front, As<QLineEdit>(widget_)))
 {
     As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
 }
@@ -303,7 +274,7 @@ EditPeer::EditPeer(TEdit& front, FormPeer& parent)
 EditPeer::~EditPeer()
 {
     // The edit's last events, as it is destroyed, are no paste.
-    delete pasteForwarder_;
+    delete pasteRequests_;
 }
 
 String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }
@@ -311,5 +282,26 @@ void EditPeer::SetText(const String& text) { As<QLineEdit>(widget_)->setText(ToQ
 void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(readOnly); }
 void EditPeer::SelectAll() { As<QLineEdit>(widget_)->selectAll(); }
 void EditPeer::SetCursorPosition(int position) { As<QLineEdit>(widget_)->setCursorPosition(position); }
+bool EditPeer::ReadOnly() const { return As<QLineEdit>(widget_)->isReadOnly(); }
+void EditPeer::Deselect() { As<QLineEdit>(widget_)->deselect(); }
+void EditPeer::Select(int start, int length) { As<QLineEdit>(widget_)->setSelection(start, length); }
+
+void EditPeer::InsertAsOneStep(const String& text)
+{
+    // Qt's public API has one way to end an undo step: moving the caret.
+    auto* edit = As<QLineEdit>(widget_);
+    const auto endStep = [edit] {
+        const int caret = edit->cursorPosition();
+        if (edit->text().isEmpty())
+            return;
+        edit->setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
+        edit->setCursorPosition(caret);
+    };
+    // Replacing a selection starts a step of its own.
+    if (!edit->hasSelectedText())
+        endStep();
+    edit->insert(ToQ(text));
+    endStep();
+}
 
 } // namespace vcl

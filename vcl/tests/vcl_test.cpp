@@ -580,6 +580,49 @@ TEST_F(LibraryTest, AFormClosesWhenAsked)
     delete second;
 }
 
+// A paste or a drop into an edit that holds "abc", with part of it selected.
+struct PasteCase {
+    const char* what;
+    int selectionStart, selectionLength; // the caret at the selection's end
+    char way;                            // 'C' the clipboard, 'S' X's selection, 'D' a drop at 1
+    const char16_t* text;
+    bool readOnly;
+    bool library;         // whether the library pasted it (else the widget pastes as its own)
+    const char* result;   // the edit's text; "abc" again after one undo
+    const char* selected; // what is selected after it
+};
+
+const PasteCase kPasteCases[] = {
+    {"one line: the widget's own", 1, 0, 'C', u"xy", false, false, "abc", ""},
+    {"lines: the first, at the caret", 1, 0, 'C', u"12\r\n34", false, true, "a12bc", ""},
+    {"lines over a selection", 0, 2, 'C', u"12\n3", false, true, "12c", ""},
+    {"X's selection: the edit's own selection goes, at the caret", 1, 2, 'S', u"9\n", false, true, "abc9", ""},
+    {"read-only: nothing", 1, 0, 'C', u"12\n34", true, false, "abc", ""},
+    {"a drop: its first line where dropped, selected", 0, 3, 'D', u"xy\nz", false, true, "axybc", "xy"},
+    {"a drop of one line", 2, 0, 'D', u"xy", false, true, "axybc", "xy"},
+    {"a drop on a read-only edit: the widget's", 1, 0, 'D', u"xy", true, false, "abc", ""},
+};
+
+TEST_F(LibraryTest, AnEditTakesTheFirstLineOfAPasteOrADropAsOneUndoStep)
+{
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    for (const PasteCase& paste : kPasteCases) {
+        SCOPED_TRACE(paste.what);
+        form_->Edit->SetReadOnly(paste.readOnly);
+        form_->Edit->SetText(u"abc");
+        edit->setSelection(paste.selectionStart, paste.selectionLength);
+        using From = TEdit::TPasteFrom;
+        const bool library = paste.way == 'D' ? form_->Edit->TextDropped(paste.text, 1)
+                                              : form_->Edit->PasteRequested(paste.text, paste.way == 'S' ? From::Selection : From::Clipboard);
+        EXPECT_EQ(library, paste.library);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(paste.result));
+        EXPECT_EQ(edit->selectedText(), QString::fromUtf8(paste.selected));
+        edit->undo();
+        EXPECT_EQ(edit->text(), QStringLiteral("abc")) << "one undo step";
+    }
+    form_->Edit->SetReadOnly(false);
+}
+
 TEST_F(LibraryTest, AFaceNotInstalledIsShownInOneThatIs)
 {
     const String installed = W(QFontDatabase::families().value(0));
