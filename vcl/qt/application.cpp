@@ -251,7 +251,9 @@ void ApplicationPeer::SetWindowIcon(const std::vector<std::span<const unsigned c
 
 bool ApplicationPeer::HasFontFamily(const String& family) const
 {
-    return QFontDatabase::hasFamily(ToQ(family));
+    // Among the families installed, by name: Qt's hasFamily would ask fontconfig for the name's
+    // aliases too, and take a face that fontconfig maps to another for installed.
+    return QFontDatabase::families().contains(ToQ(family), Qt::CaseInsensitive);
 }
 
 void ApplicationPeer::SetInterfaceFontFamily(const String& family)

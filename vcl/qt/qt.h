@@ -46,7 +46,10 @@ void InstallFocusWord();
 void RemoveFocusWord();
 
 // The accessible interface of one of a unit's widgets where Qt's own would tell assistive
-// technology otherwise; null for any other object. The application installs them together.
+// technology otherwise; null for any other object. The application installs them together. These
+// (and the focus news above) stay on the Qt side: Qt's factory of interfaces and its handler of
+// updates are its only hooks, and they mend how Qt tells its own widgets, deciding nothing a
+// program could ask otherwise.
 QAccessibleInterface* AccessibleControlPart(QObject* object); // controls.cpp
 QAccessibleInterface* AccessibleEdit(QObject* object);        // edits.cpp
 QAccessibleInterface* AccessibleForm(QObject* object);        // forms.cpp

@@ -78,8 +78,8 @@ void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time
              Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false);
 
 // Answers the real modal boxes that open while it lives, from the event loop: `answer` runs once for
-// each box once it has the keyboard, and whatever box is still open after it is closed, failing the test. A
-// check that fails inside `answer` (an ASSERT returns from it) leaves the box to be closed so.
+// each box once it has the keyboard, and whatever box is still open after it is closed, failing the
+// test. A check that fails inside `answer` (an ASSERT returns from it) leaves the box to be closed so.
 class AnswerBoxes {
 public:
     explicit AnswerBoxes(std::function<void(QWidget* box)> answer);
