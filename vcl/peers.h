@@ -4,8 +4,8 @@
 // library (when events fire, what Enter does, how lines are added, the screen cursor) and include no
 // Qt; a peer creates its Qt object, forwards the front's requests to it, and turns Qt's signals and
 // events into calls of the front, nothing more. Only the peers' files include Qt: those in qt/, one
-// for each unit of the fronts (controls.cpp, edits.cpp, forms.cpp, application.cpp), and the X- and
-// Wayland-specific parts alone (x11.cpp, wayland.cpp).
+// for each unit of the fronts (controls.cpp with buttons.cpp and edits.cpp, forms.cpp,
+// application.cpp), and the X- and Wayland-specific parts alone (x11.cpp, wayland.cpp).
 #pragma once
 
 #include "vcl/forms.h"
