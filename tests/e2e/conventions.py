@@ -101,7 +101,11 @@ class Conventions(ProgramCase):
 
     def test_undo_after_pasting_x_selection_with_the_middle_button(self):
         # Another program owns X's selection: two lines, as a terminal copies them.
-        subprocess.run(["xsel", "--primary", "--input"], input=b"10.1.2.3\n10.9.9.9\n", env=self.desktop.env, check=True)
+        lines = b"10.1.2.3\n10.9.9.9\n"
+        subprocess.run(["xsel", "--primary", "--input"], input=lines, env=self.desktop.env, check=True)
+        # xsel returns as it forks, before its child owns the selection.
+        wait_until(lambda: subprocess.run(["xsel", "--primary", "--output"], env=self.desktop.env,
+                                          capture_output=True).stdout == lines, what="xsel to own X's selection")
         import pyatspi
         box = self.program.control("Edit1").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         self.desktop.click(box.x + box.width - 3, box.y + box.height // 2, button=2)  # past the end of the text
