@@ -817,6 +817,11 @@ class Program:
         with open(self.output.name, encoding="utf-8", errors="replace") as f:
             return f.read()
 
+    def state(self):
+        """Whether the program still runs, and what it wrote: for a failure to tell."""
+        code = self.process.poll()
+        return f"{'still runs' if code is None else f'ended with {code}'}, and wrote {self.log()!r}"
+
     def platform_plugins(self):
         """The Qt platform plugins the running program has loaded, by their file names."""
         with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
@@ -1043,7 +1048,8 @@ class ProgramCase(unittest.TestCase):
             try:
                 wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
             except AssertionError as failure:
-                raise AssertionError(f"{failure}; {self.desktop.focus_report()}") from None
+                raise AssertionError(f"{failure}; {self.desktop.focus_report()}; the program "
+                                     f"{self.program.state()}") from None
 
     def wait_for_log(self, lines, timeout=10.0):
         try:

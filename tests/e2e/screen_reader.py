@@ -115,7 +115,10 @@ class ScreenReaderJourney(ProgramCase):
         super().setUp()
         self.orca = Orca(self.desktop)
         self.addCleanup(self.orca.stop)
-        self.orca.wait_until_listening(self.program)
+        try:
+            self.orca.wait_until_listening(self.program)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; the program {self.program.state()}") from None
         # Orca speaks the window as it starts.
         self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29 frame")
 
