@@ -74,7 +74,8 @@ class Orca:
                     return "registering listener for: window:destroy" in debug.read()
             except FileNotFoundError:
                 return False
-        wait_until(asked, 30, "Orca to listen")
+        # Orca starts in seconds; on a machine busy with other work it has taken over 30.
+        wait_until(asked, 60, "Orca to listen")
         program.sync()
         program.sync()
 
