@@ -167,6 +167,7 @@ class Desktop:
     def __init__(self, dpi=96, window_manager=True, size=(1280, 1024), server="xvfb", xwayland=False, prefix=None):
         self.folder = tempfile.mkdtemp(prefix="kelvarin-e2e-")
         self.processes = []
+        self._own_groups = set()  # the processes started in a process group of their own
         self.cleanups = []
         self.server = server
         try:
@@ -449,6 +450,8 @@ class Desktop:
         options.setdefault("env", self.env)
         process = subprocess.Popen(command, preexec_fn=_die_with_parent, **options)
         self.processes.append(process)
+        if options.get("process_group") == 0:
+            self._own_groups.add(process)
         return process
 
     def close(self):
@@ -460,9 +463,9 @@ class Desktop:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
-            if os.getpgid(0) != process.pid:
+            if process in self._own_groups:
                 try:
-                    os.killpg(process.pid, signal.SIGKILL)  # what it forked, in a group of its own
+                    os.killpg(process.pid, signal.SIGKILL)  # what it forked, in its group
                 except ProcessLookupError:
                     pass
         shutil.rmtree(self.folder, ignore_errors=True)
