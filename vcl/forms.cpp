@@ -277,7 +277,6 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
 {
     // The window systems preferred whose displays are named, unless the user has chosen.
     TStartPlan plan;
-    plan.UserChosePlatform = environment.UserChosePlatform;
     if (!environment.UserChosePlatform)
         for (const TWindowSystem system : preferred)
             if (system == TWindowSystem::X11 ? environment.XDisplayNamed : environment.WaylandDisplayNamed)

@@ -186,10 +186,9 @@ struct TStartEnvironment {
 
 // How the application starts Qt.
 struct TStartPlan {
-    // The window systems to try, in order, where the user has not chosen Qt's platform. Where none
-    // opens, Qt starts on no display, and the application says so.
+    // The window systems to try, in order, after the platform the user has chosen for Qt, if any
+    // (then none). Where none opens, Qt starts on no display, and the application says so.
     std::vector<TWindowSystem> Systems;
-    bool UserChosePlatform = false;
     // Qt's own scaling off: the forms scale themselves to the screen's resolution.
     bool QtScalingOff = false;
     // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.

@@ -175,9 +175,9 @@ QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
         qputenv("QT_FONT_DPI", QByteArray::number(plan.FontDpi));
         qunsetenv("QT_SCALE_FACTOR");
     }
-    QByteArray platforms;
-    if (plan.UserChosePlatform)
-        platforms = qgetenv("QT_QPA_PLATFORM") + ';';
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    if (!platforms.isEmpty())
+        platforms += ';';
     for (const TWindowSystem system : plan.Systems)
         platforms += system == TWindowSystem::X11 ? "xcb;" : "wayland;";
     return platforms + kNoDisplayPlatform;

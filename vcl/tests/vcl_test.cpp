@@ -192,7 +192,6 @@ TEST(Start, PlatformsAndScalingFollowTheEnvironment)
             return start.displayDpi;
         });
         EXPECT_EQ(plan.Systems, start.systems);
-        EXPECT_EQ(plan.UserChosePlatform, start.environment.UserChosePlatform);
         EXPECT_EQ(plan.QtScalingOff, start.qtScalingOff);
         EXPECT_EQ(plan.FontDpi, start.fontDpi);
         EXPECT_EQ(asked, start.displayDpi < 0 ? 0 : 1) << "the display asked only where needed";
