@@ -96,6 +96,55 @@ def _telling(log):
         raise AssertionError(f"{failure}; its log ends:\n" + "\n".join(lines)) from None
 
 
+class _StuckForks:
+    """GNOME Shell 43 starts ibus-daemon through a child setup written in JavaScript, which the
+    forked child runs before it executes the daemon. Where another of the shell's threads held
+    GLib's type lock at the fork, the child waits for that lock forever, and the shell, reading the
+    child's report of its exec, waits with it: its start never ends (GNOME 44 moved the setup to C).
+    In a GNOME session the shell forks no ibus-daemon (systemd starts it); here it does. A child that
+    is still the shell's own image seconds after its fork is such a child: ending it lets the shell
+    go on as though the daemon had started, and says so."""
+
+    def __init__(self, shell, grace=5.0):
+        self.shell, self.grace = shell, grace
+        self.first_seen = {}
+
+    def end(self):
+        """Ends the shell's children stuck between fork and exec; never a reason to stop waiting."""
+        try:
+            image = os.readlink(f"/proc/{self.shell.pid}/exe")
+        except OSError:
+            return False
+        for pid in _children(self.shell.pid):
+            try:
+                forked = os.readlink(f"/proc/{pid}/exe") == image
+            except OSError:
+                continue
+            if not forked:
+                continue
+            first = self.first_seen.setdefault(pid, time.monotonic())
+            if time.monotonic() - first > self.grace:
+                print(f"GNOME Shell's child {pid} stuck between fork and exec for {self.grace:.0f} s: ended",
+                      file=sys.stderr, flush=True)
+                os.kill(pid, signal.SIGKILL)
+                del self.first_seen[pid]
+        return False
+
+
+def _children(parent):
+    """The processes whose parent is `parent`, by their ids."""
+    children = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if fields[1] == str(parent):
+            children.append(int(entry))
+    return children
+
+
 def _x_socket_folder():
     """The folder of X servers' sockets, as a booted system has it (systemd's tmpfiles make it): the
     XWayland that a shell starts (GNOME's, KWin's) does not make it itself."""
@@ -284,8 +333,8 @@ class Desktop:
         with open(log, "w", encoding="utf-8") as out:
             # In a process group of its own: the shell forks its XWayland and a helper, which outlive it
             # unless the whole group is ended.
-            self._start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{size[0]}x{size[1]}"],
-                        stdout=out, stderr=subprocess.STDOUT, process_group=0)
+            shell = self._start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{size[0]}x{size[1]}"],
+                                stdout=out, stderr=subprocess.STDOUT, process_group=0)
 
         def said(pattern):
             with open(log, encoding="utf-8", errors="replace") as f:
@@ -303,8 +352,9 @@ class Desktop:
         self.shell_log = log
         # The shell's start ends in its overview (it says when in its log, GNOME 43 and 48 alike); it
         # answers on the bus before. Open, the overview keeps the focus from new windows.
+        stuck = _StuckForks(shell)
         with _telling(log):
-            wait_until(lambda: said(r"GNOME Shell started at"), 60, "GNOME Shell to start")
+            wait_until(lambda: stuck.end() or said(r"GNOME Shell started at"), 60, "GNOME Shell to start")
             self._close_overview()
 
     _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
