@@ -131,6 +131,15 @@ class _StuckForks:
         return False
 
 
+def _end_recorded(pid_file):
+    """Ends the process whose id `pid_file` holds, where it was written and the process still runs."""
+    try:
+        with open(pid_file, encoding="utf-8") as f:
+            os.kill(int(f.read()), signal.SIGKILL)
+    except (OSError, ValueError):
+        pass
+
+
 def _children(parent):
     """The processes whose parent is `parent`, by their ids."""
     children = []
@@ -391,9 +400,13 @@ class Desktop:
         shutil.copy(shutil.which("kwin_wayland"), kwin)
         version = subprocess.run([kwin, "--version"], stdout=subprocess.PIPE, text=True, env=self.env).stdout
         recorded, child = os.path.join(self.folder, "kwin-session"), os.path.join(self.folder, "session-child")
+        # KWin starts it in a session of its own, which outlives KWin: it leaves its process id to be ended.
+        session_pid = os.path.join(self.folder, "session-child.pid")
         with open(child, "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nenv > {recorded}.new && mv {recorded}.new {recorded}\nexec sleep infinity\n")
+            f.write(f"#!/bin/sh\necho $$ > {session_pid}\n"
+                    f"env > {recorded}.new && mv {recorded}.new {recorded}\nexec sleep infinity\n")
         os.chmod(child, 0o755)
+        self.cleanups.append(lambda: _end_recorded(session_pid))
         # KWin 6 lets only the clients it trusts use its fake input: the tests' is.
         with open(os.path.join(self.folder, "kwin.log"), "w", encoding="utf-8") as out:
             self._start([kwin, "--virtual", "--xwayland", "--width", str(size[0]), "--height", str(size[1]),
