@@ -131,6 +131,16 @@ class _StuckForks:
         return False
 
 
+def _answers(address):
+    """Whether a D-Bus bus answers at `address`."""
+    from gi.repository import GLib
+    try:
+        _Bus(address)
+        return True
+    except GLib.Error:
+        return False
+
+
 def _end_recorded(pid_file):
     """Ends the process whose id `pid_file` holds, where it was written and the process still runs."""
     try:
@@ -468,10 +478,15 @@ class Desktop:
         with open(address_file, "w", encoding="utf-8") as f:
             f.write(f"IBUS_ADDRESS={address}\nIBUS_DAEMON_PID={daemon.pid}\n")
         self.env.update(IBUS_ADDRESS=address, IBUS_ADDRESS_FILE=address_file, QT_IM_MODULE="ibus")
+        # The panel's bus connects once: to a daemon that listens.
+        wait_until(lambda: _answers(address), 30, "the ibus daemon to answer")
         places = os.path.join(self.folder, "caret-places")
         with open(places, "w", encoding="utf-8") as out:
-            self._start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out)
-        wait_until(lambda: "panel" in open(places, encoding="utf-8").read(), what="the input method's panel")
+            self._start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out,
+                        stderr=subprocess.STDOUT)
+        with _telling(places):
+            wait_until(lambda: "panel" in open(places, encoding="utf-8").read().splitlines(), 30,
+                       "the input method's panel to be the daemon's")
 
         def recorded():
             with open(places, encoding="utf-8") as f:

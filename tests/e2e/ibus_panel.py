@@ -1,6 +1,8 @@
 """An input method panel for the end-to-end tests: it joins the ibus daemon that IBUS_ADDRESS names
 in the place of the panel that draws the candidates, and writes each place an input field's caret
 is said to be, where that panel would open them, as a line "caret X Y WIDTH HEIGHT"."""
+import sys
+
 import gi
 
 gi.require_version("IBus", "1.0")
@@ -15,8 +17,11 @@ class RecordingPanel(IBus.PanelService):
 def main():
     IBus.init()
     bus = IBus.Bus()
+    if not bus.is_connected():
+        sys.exit("ibus_panel: the ibus daemon does not answer")
     panel = RecordingPanel(connection=bus.get_connection(), object_path=IBus.PATH_PANEL)
-    bus.request_name(IBus.SERVICE_PANEL, 0)
+    if bus.request_name(IBus.SERVICE_PANEL, 0) != IBus.BusRequestNameReply.PRIMARY_OWNER:
+        sys.exit("ibus_panel: another panel is the daemon's")
     print("panel", flush=True)
     GLib.MainLoop().run()
     return panel
