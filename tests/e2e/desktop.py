@@ -86,14 +86,18 @@ def contrast(a, b):
 
 
 @contextlib.contextmanager
-def _telling(log):
-    """A failure in the block tells the last lines of `log` (a server's own account of its start)."""
+def telling(describe):
+    """A failure in the block also tells describe(): what it takes to understand the failure."""
     try:
         yield
     except AssertionError as failure:
-        with open(log, encoding="utf-8", errors="replace") as f:
-            lines = f.read().splitlines()[-30:]
-        raise AssertionError(f"{failure}; its log ends:\n" + "\n".join(lines)) from None
+        raise AssertionError(f"{failure}; {describe()}") from None
+
+
+def log_end(log):
+    """The last lines of `log`, a process's own account of itself, for a failure to tell."""
+    with open(log, encoding="utf-8", errors="replace") as f:
+        return "its log ends:\n" + "\n".join(f.read().splitlines()[-30:])
 
 
 class _StuckForks:
@@ -106,18 +110,14 @@ class _StuckForks:
     go on as though the daemon had started, and says so."""
 
     def __init__(self, shell, grace=5.0):
-        self.shell, self.grace = shell, grace
+        self.shell, self.image, self.grace = shell, os.readlink(f"/proc/{shell.pid}/exe"), grace
         self.first_seen = {}
 
     def end(self):
-        """Ends the shell's children stuck between fork and exec; never a reason to stop waiting."""
-        try:
-            image = os.readlink(f"/proc/{self.shell.pid}/exe")
-        except OSError:
-            return False
+        """Ends the shell's children that have been stuck between fork and exec for the grace time."""
         for pid in _children(self.shell.pid):
             try:
-                forked = os.readlink(f"/proc/{pid}/exe") == image
+                forked = os.readlink(f"/proc/{pid}/exe") == self.image
             except OSError:
                 continue
             if not forked:
@@ -128,7 +128,6 @@ class _StuckForks:
                       file=sys.stderr, flush=True)
                 os.kill(pid, signal.SIGKILL)
                 del self.first_seen[pid]
-        return False
 
 
 def _answers(address):
@@ -358,7 +357,7 @@ class Desktop:
         def said(pattern):
             with open(log, encoding="utf-8", errors="replace") as f:
                 return re.search(pattern, f.read())
-        with _telling(log):
+        with telling(lambda: log_end(log)):
             self.env["DISPLAY"] = wait_until(lambda: said(r"Using public X11 display (:\d+)"), 60,
                                              "GNOME Shell's XWayland").group(1)
             self.env["WAYLAND_DISPLAY"] = wait_until(lambda: said(r"Using Wayland display name '([^']+)'"),
@@ -369,11 +368,15 @@ class Desktop:
             what="XWayland's authority file"))
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
         self.shell_log = log
+        stuck = _StuckForks(shell)
+
+        def started():
+            stuck.end()
+            return said(r"GNOME Shell started at")
         # The shell's start ends in its overview (it says when in its log, GNOME 43 and 48 alike); it
         # answers on the bus before. Open, the overview keeps the focus from new windows.
-        stuck = _StuckForks(shell)
-        with _telling(log):
-            wait_until(lambda: stuck.end() or said(r"GNOME Shell started at"), 60, "GNOME Shell to start")
+        with telling(lambda: log_end(log)):
+            wait_until(started, 60, "GNOME Shell to start")
             self._close_overview()
 
     _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
@@ -430,7 +433,7 @@ class Desktop:
                 variables = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
             assert variables.get("DISPLAY"), "KWin started its session without an X display (XWayland)"
             return variables
-        with _telling(os.path.join(self.folder, "kwin.log")):
+        with telling(lambda: log_end(os.path.join(self.folder, "kwin.log"))):
             variables = wait_until(session, 60, "KWin to start its session")
         for name in ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"]:
             if variables.get(name):
@@ -484,7 +487,7 @@ class Desktop:
         with open(places, "w", encoding="utf-8") as out:
             self._start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out,
                         stderr=subprocess.STDOUT)
-        with _telling(places):
+        with telling(lambda: log_end(places)):
             wait_until(lambda: "panel" in open(places, encoding="utf-8").read().splitlines(), 30,
                        "the input method's panel to be the daemon's")
 
@@ -888,10 +891,8 @@ class Program:
             if self.process.poll() is not None:
                 raise AssertionError(f"the program ended with {self.process.returncode}: {self.log()}")
             return self.desktop.window_named(CAPTION)
-        try:
+        with telling(lambda: f"the program wrote: {self.log()!r}"):
             self.window = wait_until(shown, timeout, "the main window")
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; the program wrote: {self.log()!r}") from None
         return self.window
 
     def log(self):
@@ -1126,15 +1127,10 @@ class ProgramCase(unittest.TestCase):
         if self.desktop.x:
             self.program.wait_for_window()
         if self.desktop.gives_focus:
-            try:
+            with telling(lambda: f"{self.desktop.focus_report()}; the program {self.program.state()}"):
                 wait_until(lambda: self.program.focused() == "Edit1", what="the input to have the focus at start")
-            except AssertionError as failure:
-                raise AssertionError(f"{failure}; {self.desktop.focus_report()}; the program "
-                                     f"{self.program.state()}") from None
 
     def wait_for_log(self, lines, timeout=10.0):
-        try:
+        with telling(lambda: f"it reads {self.program.log_lines()}, the input {self.program.text('Edit1')!r}, "
+                             f"the focus is on {self.program.focused()}"):
             wait_until(lambda: self.program.log_lines() == lines, timeout, f"the log to read {lines}")
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; it reads {self.program.log_lines()}, the input "
-                                 f"{self.program.text('Edit1')!r}, the focus is on {self.program.focused()}") from None

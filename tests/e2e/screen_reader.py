@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import ProgramCase, wait_until
+from desktop import ProgramCase, telling, wait_until
 
 # Orca with its debug output written line by line, so that what it has spoken can be read at once.
 ORCA = """
@@ -116,10 +116,8 @@ class ScreenReaderJourney(ProgramCase):
         super().setUp()
         self.orca = Orca(self.desktop)
         self.addCleanup(self.orca.stop)
-        try:
+        with telling(lambda: f"the program {self.program.state()}"):
             self.orca.wait_until_listening(self.program)
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}; the program {self.program.state()}") from None
         # Orca speaks the window as it starts.
         self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29 frame")
 
