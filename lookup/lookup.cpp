@@ -61,7 +61,8 @@ void ReverseLookup()
     Form1->Edit3->SetText(u"ホスト検索中");
     // Paint the text before the resolver blocks the window.
     Application->ProcessMessages();
-    LastHostEntry = gethostbyaddr(AddressOctets.data(), 4, AF_INET);
+    // The resolver may take seconds; the window answers the desktop meanwhile.
+    Application->RunBlocking([] { LastHostEntry = gethostbyaddr(AddressOctets.data(), 4, AF_INET); });
     if (!LastHostEntry) {
         ReportUnresolved();
         return;
@@ -86,7 +87,8 @@ void ForwardLookup()
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const int result = getaddrinfo(HostNameBuffer.c_str(), nullptr, &hints, &found);
+    int result = 0;
+    Application->RunBlocking([&] { result = getaddrinfo(HostNameBuffer.c_str(), nullptr, &hints, &found); });
     if (result != 0) {
         Form1->Memo1->Lines()->Add(u"error : " + IntToStr(result));
         return;

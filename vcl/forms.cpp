@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -217,6 +218,11 @@ void TForm::LinkTabOrder()
 
 bool TForm::CloseRequested()
 {
+    // Another handler runs beside this request's own: its command ends first.
+    if (Application && Application->handlersRunning_ > 1) {
+        Application->closeKept_ = this;
+        return false;
+    }
     if (Application && Application->MainForm() == this)
         Application->Terminate();
     return true;
@@ -227,6 +233,8 @@ TScreen* Screen = nullptr;
 
 void vcl::Dispatch(const std::function<void()>& handler) noexcept
 {
+    if (Application)
+        ++Application->handlersRunning_;
     try {
         handler();
     } catch (const Exception& exception) {
@@ -236,6 +244,8 @@ void vcl::Dispatch(const std::function<void()>& handler) noexcept
     } catch (...) {
         Application->HandleException(Exception(u"Unknown exception"));
     }
+    if (Application && --Application->handlersRunning_ == 0)
+        Application->CloseKeptForm();
 }
 
 TApplication::TApplication()
@@ -383,6 +393,8 @@ void TApplication::AddForm(TForm* form)
 void TApplication::RemoveForm(TForm* form)
 {
     std::erase(forms_, form);
+    if (closeKept_ == form)
+        closeKept_ = nullptr;
     if (mainForm_ == form)
         mainForm_ = nullptr;
 }
@@ -411,6 +423,30 @@ void TApplication::Terminate()
 void TApplication::ProcessMessages()
 {
     peer_->ProcessEvents();
+}
+
+void TApplication::RunBlocking(const std::function<void()>& call)
+{
+    if (!peer_) {
+        call();
+        return;
+    }
+    std::exception_ptr raised;
+    peer_->AnswerWhile([&call, &raised] {
+        try {
+            call();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+    });
+    if (raised)
+        std::rethrow_exception(raised);
+}
+
+void TApplication::CloseKeptForm()
+{
+    if (TForm* form = std::exchange(closeKept_, nullptr))
+        form->Close();
 }
 
 int TApplication::MessageBox(const String& text, const String& caption, int flags)

@@ -105,7 +105,9 @@ public:
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
     // The window is asked to close (its close box, the window manager, Close); returns whether it
-    // closes. A form always closes, and closing the main form ends the application.
+    // closes. A form always closes, and closing the main form ends the application. A request that
+    // comes while another event's handler runs (in its box, or after its blocking call) is kept
+    // until that handler has returned, then carried out: the command ends first, its box closed.
     bool CloseRequested();
 
     TNotifyEvent OnCreate;
@@ -256,6 +258,12 @@ public:
     void Terminate();
     // Handles every pending event, user input included, and returns when none is left.
     void ProcessMessages();
+    // Runs `call`, which may block for long (a resolver's answer), on a thread of its own, and
+    // returns when it has returned, raising what it raised. Meanwhile the windows go on answering
+    // the desktop (the window manager's pings, repaints, the busy cursor) and take no input of the
+    // user's: the user's keys and clicks, and requests to close a window, wait, in order, until the
+    // call has returned, as they would behind a call on the window's own thread.
+    void RunBlocking(const std::function<void()>& call);
 
     // An application-modal box with an OK button; returns when it is closed. Text and caption are
     // shown as plain text.
@@ -276,8 +284,11 @@ public:
 
 private:
     friend class TForm;
+    friend void vcl::Dispatch(const std::function<void()>& handler) noexcept;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
+    // Closes the form whose close request was kept, if any: the handler that ran has returned.
+    void CloseKeptForm();
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TWindowSystem> windowSystems_{TWindowSystem::Wayland, TWindowSystem::X11};
@@ -285,6 +296,10 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     TMessageBoxSeam seam_;
+    // The event handlers running, nested: each of Dispatch's calls that has not returned.
+    int handlersRunning_ = 0;
+    // The form asked to close while a handler ran.
+    TForm* closeKept_ = nullptr;
 };
 
 // The screen object: the screen-wide cursor and the screen's resolution.

@@ -5,9 +5,11 @@
 #include "vcl/qt/wayland.h"
 #include "vcl/qt/x11.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QTranslator>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
@@ -25,6 +28,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,10 +77,21 @@ public:
         std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> previous_;
     };
 
-    // Qt drops, before any filter could see it, a key the window system reports to a window that
-    // a modal box blocks. Its one hook before that is its handler of window-system events.
+    // Qt drops, before any filter could see it, a key or a close request the window system reports
+    // to a window that a modal box blocks. Its one hook before that is its handler of window-system
+    // events. A close request goes to the window as its own close would, for the front to answer
+    // (it keeps it until the command that opened the box has ended): made while a lookup blocked,
+    // it comes only now, Qt counting it among the user's input, which waited.
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
+        if (event->type == QWindowSystemInterfacePrivate::Close && box_.first) {
+            QWindow* window = static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (window && widget->windowHandle() == window && QGuiApplicationPrivate::instance()->isWindowBlocked(window)) {
+                    widget->close();
+                    return true;
+                }
+        }
         if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
             const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
             QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
@@ -281,6 +296,18 @@ void ApplicationPeer::ProcessEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     FlushWindowSystem();
+}
+
+void ApplicationPeer::AnswerWhile(const std::function<void()>& call)
+{
+    QEventLoop loop;
+    const std::unique_ptr<QThread> thread(QThread::create(call));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    // Qt's platforms keep the user's input queued while a loop excludes it, and go on reading the
+    // window system: X's and Wayland's pings (_NET_WM_PING, xdg_wm_base), exposures, repaints.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
 }
 
 void ApplicationPeer::ShowCursor(TCursor cursor)

@@ -138,6 +138,19 @@ void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 
+void QueueTyping(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text)
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                widget->window()->windowHandle(), type, character.toUpper().unicode(), Qt::NoModifier, QString(character));
+}
+
+void QueueCloseRequest(QWidget* window)
+{
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window->windowHandle());
+}
+
 AnswerBoxes::AnswerBoxes(std::function<void(QWidget* box)> answer) : answer_(std::move(answer)), timer_(new QTimer)
 {
     // Polled: a modal box runs its own event loop, in which timers fire.

@@ -77,6 +77,11 @@ void HandOnKey(QWidget* widget, Qt::Key key, QEvent::Type type);
 void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time,
              Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false);
 
+// Queues, as the window system reports them and without handling them yet: the user's typing of
+// `text` into a widget's window, and a request to close a window (its close box).
+void QueueTyping(QWidget* widget, const QString& text);
+void QueueCloseRequest(QWidget* window);
+
 // Answers the real modal boxes that open while it lives, from the event loop: `answer` runs once for
 // each box once it has the keyboard, and whatever box is still open after it is closed, failing the
 // test. A check that fails inside `answer` (an ASSERT returns from it) leaves the box to be closed so.

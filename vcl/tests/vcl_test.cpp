@@ -10,16 +10,22 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -577,6 +583,69 @@ TEST_F(LibraryTest, AFormClosesWhenAsked)
     EXPECT_EQ(Application->MainForm(), form_) << "a form that is not the main form closes alone";
     EXPECT_TRUE(window_->isVisible());
     delete second;
+}
+
+TEST_F(LibraryTest, ABlockingCallLeavesTheWindowAnsweringAndACloseRequestWaitsForTheCommand)
+{
+    TForm* second = nullptr;
+    Application->CreateForm(second);
+    second->SetName(u"Second");
+    second->Show();
+    QWidget* secondWindow = TopLevelWidget("Second");
+    ASSERT_NE(secondWindow, nullptr);
+    Activate(window_);
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    edit->setFocus();
+    edit->clear();
+
+    // A command that blocks, while the user types and closes the other window; a timer, as the
+    // window system's own events, must be handled meanwhile, or the call never returns.
+    std::atomic<bool> answered = false;
+    bool answeredDuringTheCall = false, withBox = false, openAfterTheBox = false;
+    QString typedWhileBlocked = QStringLiteral("?");
+    form_->Other->OnClick = [&](TObject*) {
+        answered = false;
+        QueueTyping(edit, QStringLiteral("ab"));
+        if (withBox)
+            QueueCloseRequest(secondWindow);
+        QTimer::singleShot(0, [&] { answered = true; });
+        Application->RunBlocking([&] {
+            for (int i = 0; i < 500 && !answered; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        answeredDuringTheCall = answered;
+        typedWhileBlocked = edit->text();
+        if (!withBox)
+            return;
+        // A real box: what waited comes to the windows it blocks, the close request among it.
+        const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
+        AnswerBoxes answer([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+        Application->MessageBox(u"after the call", u"box");
+        Application->SetMessageBoxSeam(seam);
+        openAfterTheBox = secondWindow->isVisible();
+    };
+    // Enter in the edit: the default button's command, the focus left in the edit.
+    auto enter = [&, time = 1000ul]() mutable {
+        SendKey(edit, Qt::Key_Return, QEvent::KeyPress, time += 100);
+        SendKey(edit, Qt::Key_Return, QEvent::KeyRelease, time += 50);
+        QCoreApplication::processEvents();
+    };
+    enter();
+    EXPECT_TRUE(answeredDuringTheCall) << "the loop went on while the call blocked";
+    EXPECT_EQ(typedWhileBlocked, QString()) << "the user's keys wait for the call";
+    EXPECT_EQ(edit->text(), QStringLiteral("ab")) << "and are handled after it, in order";
+
+    withBox = true;
+    enter();
+    EXPECT_TRUE(openAfterTheBox) << "a close request waits for the command's end, its box closed";
+    EXPECT_FALSE(secondWindow->isVisible()) << "and is carried out then";
+    delete second;
+
+    form_->Button->OnClick = [](TObject*) { Application->RunBlocking([] { throw EConvertError(u"raised"); }); };
+    boxes_.boxes.clear();
+    QTest::mouseClick(FindIn<QPushButton>(window_, "Button"), Qt::LeftButton);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].Text, u"raised") << "what the call raised, raised where it was made";
 }
 
 // A paste or a drop into an edit that holds "abc", with part of it selected.
