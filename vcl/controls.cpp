@@ -144,11 +144,13 @@ void TControl::FocusReceived(bool byMouse)
 bool TControl::KeyMessage(const TKeyMessage& message)
 {
     TForm* form = ParentForm();
-    // Keys the library has no code for are the widget's: typing, moving the caret, Tab.
-    if (!form || message.Key == 0)
+    if (!form)
         return false;
     using TStroke = TKeyStrokes::TStroke;
     const TStroke stroke = form->KeyStrokes().Classify(message);
+    // Keys the library has no code for are the widget's: typing, moving the caret, Tab.
+    if (message.Key == 0)
+        return false;
     if (message.Pressed)
         return KeyDown(message.Key, message.Shift, stroke == TStroke::Repeat);
     return KeyUp(message.Key, message.Shift, stroke == TStroke::Release);

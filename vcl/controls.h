@@ -82,6 +82,15 @@ using TKey = unsigned short;
 constexpr TKey VK_RETURN = 0x0D;
 constexpr TKey VK_ESCAPE = 0x1B;
 constexpr TKey VK_SPACE = 0x20;
+// The modifier keys themselves, pressed or released alone.
+constexpr TKey VK_SHIFT = 0x10;
+constexpr TKey VK_CONTROL = 0x11;
+constexpr TKey VK_MENU = 0x12; // Alt
+constexpr TKey VK_LWIN = 0x5B; // the logo key
+constexpr bool IsModifierKey(TKey key)
+{
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN;
+}
 
 // The modifier keys held down with a key.
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };

@@ -21,13 +21,20 @@ TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
 
 TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
 {
+    if (message.Pressed && !IsModifierKey(message.Key))
+        for (auto& [held, state] : keys_)
+            if (held != message.Key)
+                state.repeats = false;
+    if (message.Key == 0)
+        return message.Pressed ? TStroke::Press : TStroke::Unpaired;
     TKeyState& key = StateOf(message.Key);
     // A time stamp of 0 is none: it pairs with nothing.
     const bool stamped = message.Time != 0;
     if (message.Pressed) {
         // X sends a repeat's release first, then its press with the same time stamp.
         const bool pairedWithRelease = message.RepeatFlag || (stamped && message.Time == key.lastRelease);
-        const bool repeat = pairedWithRelease || key.down;
+        const bool repeat = pairedWithRelease || (key.down && key.repeats);
+        key.repeats = true;
         // A repeat that came without its release first may have it still to come, with its time
         // stamp; not where repeats come as presses alone, the key's release then ends the press
         // however close it follows the last repeat.
@@ -38,7 +45,11 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
         key.lastPress = message.Time;
         return repeat ? TStroke::Repeat : TStroke::Press;
     }
-    const bool partOfRepeat = message.RepeatFlag || (key.awaitsRelease && stamped && message.Time == key.lastPress);
+    // A release in the millisecond of a repeat's press is that repeat's while the user holds a key
+    // pressed here; of a key held from elsewhere (a box), it lets the key go: a tap whose press
+    // and release share a time stamp (remote desktops, on-screen keyboards) must not leave it down.
+    const bool partOfRepeat = message.RepeatFlag ||
+                              (key.awaitsRelease && key.pressedByUser && stamped && message.Time == key.lastPress);
     key.awaitsRelease = false;
     key.lastWasRepeat = false;
     key.lastRelease = message.Time;
@@ -48,6 +59,7 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     // repeats that follow, each paired by its time stamp, start nothing new.
     const bool endsPress = key.pressedByUser;
     key.down = false;
+    key.repeats = false;
     key.pressedByUser = false;
     return endsPress ? TStroke::Release : TStroke::Unpaired;
 }
@@ -464,10 +476,9 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     using TStroke = TKeyStrokes::TStroke;
     TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
     const auto notTheBoxs = [&keys](const TKeyMessage& message) {
-        if (message.Key == 0)
-            return false;
         const TStroke stroke = keys.Classify(message);
-        return stroke == TStroke::Repeat || stroke == TStroke::Unpaired;
+        return message.Key != 0 && !IsModifierKey(message.Key) &&
+               (stroke == TStroke::Repeat || stroke == TStroke::Unpaired);
     };
     peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
                           mainForm_ ? &mainForm_->Peer() : nullptr, notTheBoxs);

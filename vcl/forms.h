@@ -15,7 +15,10 @@
 // Qt flags that pair, but only when it has read the press by the time it hands on the release,
 // which a busy machine defeats; and time stamps are lost where a screen reader's bridge hands keys
 // on. So no one sign is relied on: Qt's flag, a key that is down, or a time stamp shared with the
-// key's last release each mark a repeat.
+// key's last release each mark a repeat. Only the key pressed last repeats: once another key (not
+// a modifier) is pressed, a key's next press is the user's, whatever became of its release (lost
+// to a box that closed on its press). Every key's message is classified, those without a code
+// (0) too.
 class TKeyStrokes {
 public:
     enum class TStroke {
@@ -36,6 +39,7 @@ public:
 private:
     struct TKeyState {
         bool down = false;            // pressed, and not released since
+        bool repeats = false;         // down, and no other key pressed since: the keyboard repeats it
         bool pressedByUser = false;   // down since a press of the user's, whose release is to come
         bool awaitsRelease = false;   // the last press was a repeat whose release is still to come
         bool lastWasRepeat = false;   // the last message was a repeated press

@@ -44,6 +44,17 @@ TKey LibraryKey(int qtKey)
         return VK_SPACE;
     case Qt::Key_Escape:
         return VK_ESCAPE;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return VK_MENU;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return VK_LWIN;
     default:
         return 0;
     }

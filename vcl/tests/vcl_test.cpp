@@ -363,6 +363,43 @@ const KeySequence kKeySequences[] = {
     {"held, repeats as presses only, without time stamps", {{'P', 0}, {'P', 0}, {'P', 0}, {'R', 0}}, "0001", "1111"},
 };
 
+// Enter pressed in a box that closed on the press: its release went to the box's window, gone
+// with it, and the window after the box takes the key for held. What comes next, as a key code
+// (R Enter, 0 a key without a code, S Shift), pressed or released, with its time stamp; and how
+// each is classified: P a press, r a repeat, R a release, u unpaired.
+struct HeldFromABoxCase {
+    const char* what;
+    std::vector<std::tuple<char, char, unsigned long>> keys;
+    const char* strokes;
+};
+
+const HeldFromABoxCase kHeldFromABoxCases[] = {
+    {"still held, then let go: nothing", {{'R', 'P', 700}, {'R', 'P', 733}, {'R', 'R', 800}}, "rru"},
+    {"taps of one time stamp each: the first lets the key go",
+     {{'R', 'P', 5000}, {'R', 'R', 5000}, {'R', 'P', 6000}, {'R', 'R', 6000}}, "ruPR"},
+    {"typing first: a key pressed after it no longer repeats",
+     {{'0', 'P', 4000}, {'0', 'R', 4000}, {'R', 'P', 5000}, {'R', 'R', 5000}}, "PuPR"},
+    {"a modifier does not stop the repeat", {{'S', 'P', 650}, {'R', 'P', 700}, {'R', 'R', 900}}, "Pru"},
+};
+
+TEST(KeyStrokes, AKeyHeldFromABoxIsLetGoByATapOrAnotherKey)
+{
+    using TStroke = TKeyStrokes::TStroke;
+    const auto code = [](char key) -> TKey { return key == 'R' ? VK_RETURN : key == 'S' ? VK_SHIFT : 0; };
+    for (const HeldFromABoxCase& sequence : kHeldFromABoxCases) {
+        SCOPED_TRACE(sequence.what);
+        TKeyStrokes box;
+        ASSERT_EQ(box.Classify({.Key = VK_RETURN, .Pressed = true, .Time = 100}), TStroke::Press);
+        TKeyStrokes form = box.HandedOn();
+        std::string strokes;
+        for (const auto& [key, action, time] : sequence.keys) {
+            const TStroke stroke = form.Classify({.Key = code(key), .Pressed = action == 'P', .Time = time});
+            strokes += stroke == TStroke::Press ? 'P' : stroke == TStroke::Repeat ? 'r' : stroke == TStroke::Release ? 'R' : 'u';
+        }
+        EXPECT_EQ(strokes, sequence.strokes);
+    }
+}
+
 class KeyTest : public LibraryTest {
 protected:
     static void Send(QWidget* widget, Qt::Key key, const RawKey& raw, Qt::KeyboardModifiers modifiers = {})
