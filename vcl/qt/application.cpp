@@ -341,6 +341,9 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
                     QMessageBox::Ok, parent);
     // Text is data, never markup.
     box.setTextFormat(Qt::PlainText);
+    // The platform's OK button is its caption alone; styles that give dialog buttons icons (Qt's
+    // own on X) would put one on it.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // What the box says, as its description to assistive technology: the screen readers of Qt 6.8's
     // time speak an alert's role, title and description as it opens, and look no further (Orca 48).

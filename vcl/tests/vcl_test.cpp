@@ -796,14 +796,27 @@ TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
 }
 
 // The one test of a real box, answered as the user answers it.
+// The application's style, with icons on dialog buttons (as Qt's own theme on X has them).
+class IconsOnDialogButtons : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons ? 1 : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
 {
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new IconsOnDialogButtons(QStyleFactory::create(style)));
     const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
     QString text, caption, labelText;
     QMessageBox::Icon icon = QMessageBox::Warning;
     Qt::WindowModality modality = Qt::NonModal;
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
+    bool okHasIcon = true;
     AnswerBoxes answer([&](QWidget* opened) {
         auto* box = qobject_cast<QMessageBox*>(opened);
         ASSERT_NE(box, nullptr);
@@ -816,10 +829,12 @@ TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
         ASSERT_NE(label, nullptr);
         format = label->textFormat();
         labelText = label->text();
+        okHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
         box->button(QMessageBox::Ok)->click();
     });
     const int result = Application->MessageBox(u"<b>解決できませんでした</b>", u"警告", MB_OK);
     Application->SetMessageBoxSeam(seam);
+    QApplication::setStyle(style);
 
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(text, QString::fromUtf8("<b>解決できませんでした</b>"));
@@ -829,6 +844,7 @@ TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(buttons, 1);
+    EXPECT_FALSE(okHasIcon) << "the OK button is its caption alone, in a style that gives dialog buttons icons";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
