@@ -607,6 +607,40 @@ TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
     QApplication::setPalette(desktop);
 }
 
+TEST_F(LibraryTest, TheFocusShowsOnEveryButtonInEveryColourScheme)
+{
+    const QPalette desktop = QApplication::palette();
+    form_->Box->SetBounds(8, 150, 97, 17);
+    form_->Box->SetCaption(u"ＨＯＳＴ");
+    Activate(window_);
+    auto* edit = FindIn<QWidget>(window_, "Edit");
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, QColor::fromRgb(scheme.text));
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+        // The default button ("Other") among them: its frame alone must not be all the focus shows.
+        for (const char* name : {"Button", "Other", "Box"}) {
+            SCOPED_TRACE(name);
+            auto* control = FindIn<QWidget>(window_, name);
+            edit->setFocus(Qt::TabFocusReason);
+            const QImage before = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(control->hasFocus());
+            const QImage after = control->grab().toImage();
+            const auto colour = [](QRgb pixel) { return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel)); };
+            int changed = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    changed += ContrastRatio(colour(before.pixel(x, y)), colour(after.pixel(x, y))) >= 3;
+            EXPECT_GE(changed, control->width() + control->height()) << "half the perimeter's worth of pixels, at 3:1";
+        }
+    }
+    QApplication::setPalette(desktop);
+}
+
 TEST_F(LibraryTest, AFormClosesWhenAsked)
 {
     TForm* second = nullptr;
