@@ -30,6 +30,20 @@ double ContrastRatio(TColor a, TColor b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+TColor ReadableBackground(TColor background, TColor text, double contrast)
+{
+    // Away from the text: toward black under light text, toward white under dark.
+    const TColor goal = ContrastRatio(text, clBlack) >= ContrastRatio(text, clWhite) ? clBlack : clWhite;
+    const auto mix = [&](int step, int shift) {
+        const int from = (background >> shift) & 0xFF, to = (goal >> shift) & 0xFF;
+        return (from + (to - from) * step / 64) << shift;
+    };
+    TColor mixed = background;
+    for (int step = 1; step <= 64 && ContrastRatio(mixed, text) < contrast; ++step)
+        mixed = mix(step, 0) | mix(step, 8) | mix(step, 16);
+    return mixed;
+}
+
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
     if (owner_)

@@ -72,6 +72,9 @@ constexpr bool IsFixedColor(TColor color)
 double ContrastRatio(TColor a, TColor b);
 // The least contrast of text with its background that reads (WCAG 2, level AA, normal text).
 constexpr double kReadableContrast = 4.5;
+// The colour nearest to `background`, on the way to black or to white, on which `text` reads at
+// `contrast` or more: `background` itself where it does.
+TColor ReadableBackground(TColor background, TColor text, double contrast);
 
 struct TRect {
     int Left, Top, Width, Height;
@@ -144,7 +147,7 @@ public:
     // The control has become its form's active control.
     virtual void Entered(bool /*byMouse*/) {}
     // The desktop's colours have changed (its colour scheme), or the colours the control inherits.
-    void ColorsChanged();
+    virtual void ColorsChanged();
 
     vcl::ControlPeer& Peer() const { return *peer_; }
 

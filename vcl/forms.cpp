@@ -188,8 +188,20 @@ void TForm::UpdateDefaultButton()
     }
 }
 
+void TForm::ColorsChanged()
+{
+    TControl::ColorsChanged();
+    // Selected text in the desktop's highlight, made darker or lighter where its text would not
+    // read on it (Qt's own light scheme: white on #308CC6, 3.7:1). The controls take it from the form.
+    const auto [background, text] = Peer().DesktopSelectionColors();
+    Peer().SetSelectionColor(ContrastRatio(background, text) >= kReadableContrast
+                                 ? clDefault
+                                 : ReadableBackground(background, text, kReadableContrast));
+}
+
 void TForm::CompleteCreation()
 {
+    ColorsChanged();
     ScaleToScreen();
     LinkTabOrder();
     if (OnCreate)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -49,6 +50,11 @@ public:
     void SetTextColor(TColor color);
     // The colour the desktop's scheme gives the text of this kind of control, as a fixed colour.
     TColor DesktopTextColor() const;
+    // The background and the text colour the desktop's scheme gives selected text, as fixed colours.
+    std::pair<TColor, TColor> DesktopSelectionColors() const;
+    // The background of selected text, here and on the controls inside: clDefault as the desktop's
+    // scheme has it, or a fixed colour.
+    void SetSelectionColor(TColor color);
     void SetAccessibleName(const String& name);
     // Tells assistive technology `text` as news of this control, to be spoken when the user is
     // not busy, wherever the focus is.
@@ -72,6 +78,7 @@ private:
     QObject* forwarder_;
     TColor background_ = clDefault;
     TColor text_ = clDefault;
+    TColor selection_ = clDefault;
 };
 
 class LabelPeer : public ControlPeer {

@@ -327,13 +327,35 @@ void ControlPeer::ApplyColors()
         palette.setColor(widget_->backgroundRole(), ToQColor(background_));
     if (IsFixedColor(text_))
         palette.setColor(widget_->foregroundRole(), ToQColor(text_));
+    if (IsFixedColor(selection_))
+        palette.setColor(QPalette::Highlight, ToQColor(selection_));
     widget_->setPalette(palette);
 }
 
+void ControlPeer::SetSelectionColor(TColor color)
+{
+    if (color == selection_)
+        return;
+    selection_ = color;
+    ApplyColors();
+}
+
+namespace {
+TColor FromQColor(const QColor& color)
+{
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+} // namespace
+
 TColor ControlPeer::DesktopTextColor() const
 {
-    const QColor color = QApplication::palette(widget_).color(widget_->foregroundRole());
-    return color.red() | color.green() << 8 | color.blue() << 16;
+    return FromQColor(QApplication::palette(widget_).color(widget_->foregroundRole()));
+}
+
+std::pair<TColor, TColor> ControlPeer::DesktopSelectionColors() const
+{
+    const QPalette desktop = QApplication::palette(widget_);
+    return {FromQColor(desktop.color(QPalette::Highlight)), FromQColor(desktop.color(QPalette::HighlightedText))};
 }
 
 void ControlPeer::SetAccessibleName(const String& name)

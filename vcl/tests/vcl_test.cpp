@@ -607,6 +607,39 @@ TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
     QApplication::setPalette(desktop);
 }
 
+TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
+{
+    const QPalette desktop = QApplication::palette();
+    struct Selection {
+        const char* scheme;
+        QRgb highlight, text;
+        bool kept; // the scheme's own highlight reads already
+    };
+    const Selection selections[] = {
+        {"Qt's light", 0x308cc6, 0xffffff, false},
+        {"Adwaita-dark", 0x15539e, 0xffffff, true},
+        {"a light highlight under dark text", 0x9fc6ff, 0x000000, true},
+        {"a dim highlight under dark text", 0x3b5b8f, 0x000000, false},
+        {"high contrast, black on yellow", 0xffff00, 0x000000, true},
+    };
+    const auto colour = [](const QColor& c) { return static_cast<TColor>(c.blue() << 16 | c.green() << 8 | c.red()); };
+    for (const Selection& selection : selections) {
+        SCOPED_TRACE(selection.scheme);
+        QPalette palette = desktop;
+        palette.setColor(QPalette::Highlight, QColor::fromRgb(selection.highlight));
+        palette.setColor(QPalette::HighlightedText, QColor::fromRgb(selection.text));
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+        for (const char* name : {"Edit", "Memo"}) {
+            const QPalette shown = FindIn<QWidget>(window_, name)->palette();
+            EXPECT_GE(ContrastRatio(colour(shown.color(QPalette::Highlight)), colour(shown.color(QPalette::HighlightedText))),
+                      kReadableContrast) << name;
+            EXPECT_EQ(shown.color(QPalette::Highlight) == QColor::fromRgb(selection.highlight), selection.kept) << name;
+        }
+    }
+    QApplication::setPalette(desktop);
+}
+
 TEST_F(LibraryTest, TheFocusShowsOnEveryButtonInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
