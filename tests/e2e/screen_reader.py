@@ -119,7 +119,8 @@ class ScreenReaderJourney(ProgramCase):
         with telling(lambda: f"the program {self.program.state()}"):
             self.orca.wait_until_listening(self.program)
         # Orca speaks the window as it starts.
-        self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29 frame")
+        # Orca 48 and earlier name the window's role (frame) after its title; Orca 51 says the title alone.
+        self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29")
 
     def test_tab_round_the_window_then_convert_by_enter_and_by_a_click(self):
         # The input that has the focus: its name, then its selected text.
