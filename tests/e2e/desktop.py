@@ -386,10 +386,22 @@ class Desktop:
         return _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).get_property(*self._OVERVIEW)
 
     def _close_overview(self):
-        """The shell opens in its overview; a session's first window shows on the desktop."""
-        if self._overview():
-            _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False)
-        wait_until(lambda: self._overview() is False, what="the overview to close")
+        """The shell's start shows its overview, which keeps the focus from new windows. GNOME
+        Shell 43 and 48 leave it open. GNOME Shell 50 closes it itself as its start ends, or not,
+        and where it was closed before, may open it again: it is closed, as often as it opens,
+        until it has stayed closed for three seconds."""
+        closed_since = []
+
+        def stays_closed():
+            overview = self._overview()
+            if overview:
+                _Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False)
+            if overview is not False:
+                closed_since.clear()
+                return False
+            closed_since[:] = closed_since or [time.monotonic()]
+            return time.monotonic() - closed_since[0] >= 3.0
+        wait_until(stays_closed, 30, "the overview to close and stay closed")
 
     def gsettings(self, schema, key, value):
         """Sets one of GNOME's settings, as its settings panel does; the shell and the settings
