@@ -8,6 +8,7 @@ import tempfile
 import unittest
 
 from desktop import CAPTION, Program, ProgramCase, busy_machine, resolver_queries, wait_until
+from waits import WaitJourneys
 
 
 def setUpModule():
@@ -18,7 +19,7 @@ def tearDownModule():
     ProgramCase.stop_desktop()
 
 
-class Conventions(ProgramCase):
+class Conventions(WaitJourneys, ProgramCase):
     def test_typing_at_start_replaces_the_sample(self):
         self.desktop.type("10.1.2.3")
         self.desktop.key("Return")

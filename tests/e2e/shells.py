@@ -9,6 +9,7 @@ import shutil
 import tempfile
 
 from desktop import CAPTION, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
+from waits import WaitJourneys
 
 APP_ID = "org.example.kelvarin"
 
@@ -29,7 +30,7 @@ def installed():
     return prefix
 
 
-class ShellJourneys:
+class ShellJourneys(WaitJourneys):
     """The journeys, for a ProgramCase whose desktop is a shell. A shell's module sets DPI (the
     resolution its session gives), MINIMIZE_OFFERED, and knows the window's desktop entry
     (entry_of) and how to make its own scheme dark (dark_scheme)."""

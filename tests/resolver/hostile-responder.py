@@ -15,6 +15,7 @@ RCODES = {
     "servfail.hostile.kelvarin.test": 2,
     "refused.hostile.kelvarin.test": 5,
     "silent.hostile.kelvarin.test": None,
+    "9.0.66.10.in-addr.arpa": None,  # an address whose name is never given
 }
 
 # Reverse names -> the raw PTR name (labels as bytes) to answer with.
