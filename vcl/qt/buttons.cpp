@@ -42,11 +42,13 @@ public:
     ButtonStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
     // The style of the buttons on `form`, made with the form's first button and owned by the form.
-    static ButtonStyle* Of(QWidget* form)
+    // Found by name: the class has no meta-object of its own to be found by.
+    static QStyle* Of(QWidget* form)
     {
-        auto* style = form->findChild<ButtonStyle*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* style = form->findChild<QProxyStyle*>(QStringLiteral("ButtonStyle"), Qt::FindDirectChildrenOnly);
         if (!style) {
             style = new ButtonStyle;
+            style->setObjectName(QStringLiteral("ButtonStyle"));
             style->setParent(form);
         }
         return style;
