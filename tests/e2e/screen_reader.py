@@ -131,7 +131,8 @@ class ScreenReaderJourney(ProgramCase):
             self.orca.hear(f"^{name} {role}")
         self.desktop.key("Tab")
         said = self.orca.hear(f"^IPアドレス {TEXT}", r"192\.168\.1\.104 selected")
-        self.assertEqual(said[-1], "192.168.1.104 selected.", "the whole selected text, its last character included")
+        # Orca 51 ends the line without the full stop earlier versions add.
+        self.assertRegex(said[-1], r"^192\.168\.1\.104 selected\.?$", "the whole selected text, its last character included")
 
         self.desktop.type("10.1.2.3")
         self.desktop.key("Return")
