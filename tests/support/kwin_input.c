@@ -3,8 +3,8 @@
  * windows; this does.
  *
  *   kwin_input     reads lines from standard input, "move X Y" (the pointer to X, Y in the compositor's
- *                  pixels) and "button CODE 1|0" (a Linux button code pressed or released), and answers
- *                  each with "ok" once KWin has it.
+ *                  pixels), "button CODE 1|0" (a Linux button code pressed or released) and "key
+ *                  CODE 1|0" (a Linux key code), and answers each with "ok" once KWin has it.
  */
 #include "fake-input-client-protocol.h"
 
@@ -51,6 +51,8 @@ int main(void)
             org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x), wl_fixed_from_double(y));
         } else if (sscanf(line, "button %u %u", &code, &state) == 2) {
             org_kde_kwin_fake_input_button(input, code, state);
+        } else if (sscanf(line, "key %u %u", &code, &state) == 2) {
+            org_kde_kwin_fake_input_keyboard_key(input, code, state);
         } else {
             fprintf(stderr, "kwin_input: cannot read: %s", line);
             return 2;
