@@ -213,13 +213,18 @@ void TEdit::Entered(bool byMouse)
 bool TEdit::PasteRequested(String text, TPasteFrom from)
 {
     vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
-    // A read-only edit takes no paste. Text of one line is the widget's own paste, one step of its
-    // undo as it is; a text cut at its first break the library pastes, as one step too.
-    if (peer.ReadOnly() || !KeepFirstLine(text))
+    // A read-only edit takes no paste; any other takes the paste's first line, as one step of the undo.
+    if (peer.ReadOnly())
         return false;
+    KeepFirstLine(text);
     // As the widget pastes X's selection: the edit's own selection goes, the text comes in at the caret.
     if (from == TPasteFrom::Selection)
         peer.Deselect();
+    // The platform's edit cuts a paste at its limit: what fits in place of the selection goes in.
+    const auto room = static_cast<std::size_t>(
+        std::max(0, peer.MaxLength() - static_cast<int>(peer.Text().size()) + peer.SelectionLength()));
+    if (text.size() > room)
+        text.resize(room);
     peer.InsertAsOneStep(text);
     return true;
 }

@@ -193,7 +193,7 @@ public:
 
     // Events from the peer. The user pastes `text`: from the clipboard (a key, the edit's menu) or
     // from X's selection (the middle button). Returns whether the library pasted it; where it did
-    // not, the widget pastes it as its own.
+    // not (a read-only edit), the widget handles the paste as its own.
     enum class TPasteFrom { Clipboard, Selection };
     bool PasteRequested(String text, TPasteFrom from);
     // The user drops `text` dragged from elsewhere at the character position `at`. Returns

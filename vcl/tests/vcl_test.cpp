@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -765,7 +766,7 @@ struct PasteCase {
 };
 
 const PasteCase kPasteCases[] = {
-    {"one line: the widget's own", 1, 0, 'C', u"xy", false, false, "abc", ""},
+    {"one line, at the caret", 1, 0, 'C', u"xy", false, true, "axybc", ""},
     {"lines: the first, at the caret", 1, 0, 'C', u"12\r\n34", false, true, "a12bc", ""},
     {"lines over a selection", 0, 2, 'C', u"12\n3", false, true, "12c", ""},
     {"X's selection: the edit's own selection goes, at the caret", 1, 2, 'S', u"9\n", false, true, "abc9", ""},
@@ -793,6 +794,28 @@ TEST_F(LibraryTest, AnEditTakesTheFirstLineOfAPasteOrADropAsOneUndoStep)
         EXPECT_EQ(edit->text(), QStringLiteral("abc")) << "one undo step";
     }
     form_->Edit->SetReadOnly(false);
+}
+
+TEST_F(LibraryTest, APasteKeepsWhatFitsTheEdit)
+{
+    Activate(window_);
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    // Pasted by Ctrl+V at the end of an address, or over three of its characters.
+    const std::pair<int, bool> pastes[] = {{5, false}, {32767, false}, {32768, false}, {40000, false}, {100001, true}};
+    for (const auto& [length, overSelection] : pastes) {
+        SCOPED_TRACE(length);
+        form_->Edit->SetText(u"192.168.1.104");
+        edit->setFocus();
+        if (overSelection)
+            edit->setSelection(4, 3);
+        else
+            edit->end(false);
+        QGuiApplication::clipboard()->setText(QString(length, QLatin1Char('7')));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        const int kept = overSelection ? 10 : 13;
+        EXPECT_EQ(edit->text().size(), std::min(edit->maxLength(), kept + length)) << "what fits, never nothing";
+        EXPECT_TRUE(edit->text().startsWith(QStringLiteral("192."))) << "the address kept before it";
+    }
 }
 
 TEST_F(LibraryTest, AFaceNotInstalledIsShownInOneThatIs)
