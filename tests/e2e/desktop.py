@@ -796,9 +796,10 @@ class _XTest:
 
 
 class _KWinInput(_XTest):
-    """Input in KWin: the pointer through KWin's fake input protocol (tests/support/kwin_input.c),
-    which reaches KWin's title bars; keys through XTEST, to the X window that has the focus."""
-
+    """Input in KWin through its fake input protocol (tests/support/kwin_input.c): the pointer,
+    which reaches KWin's title bars, and keys, by their Linux codes (X's less 8), as KWin's own
+    keyboard gives them. XTEST keys stay inside XWayland, and in KWin 6.7 reach no window (the
+    window that has the focus loses it)."""
 
     def __init__(self, x, helper):
         super().__init__(x)
@@ -815,6 +816,11 @@ class _KWinInput(_XTest):
 
     def button(self, number, down):
         self._send(f"button {_LINUX_BUTTONS[number]} {int(down)}")
+
+    def key(self, keysym, down):
+        code = self.x.keysym_to_keycode(keysym)
+        assert code, f"no key for keysym {keysym:#x}"
+        self._send(f"key {code - 8} {int(down)}")
 
 
 class _Bus:

@@ -1,7 +1,7 @@
 """The program in a KDE Plasma session's window manager (KWin, headless), through its XWayland.
 KWin offers a minimise button on every normal window, whatever the window asks for: KDE's way. KWin
 knows the window by its desktop entry; the dark scheme is KDE's Breeze Dark, in the kdeglobals Qt
-reads. Input comes through XWayland's XTEST."""
+reads. Input comes through KWin's fake input protocol."""
 import os
 import shutil
 import threading
