@@ -941,17 +941,16 @@ class Program:
         self.output.close()
 
     # What the user sees of the controls, through the accessibility bus.
-    def accessible(self):
+    def applications(self):
+        """The applications that assistive technology finds for the program's process."""
         import pyatspi  # after the desktop has set the bus address
+        return [app for app in pyatspi.Registry.getDesktop(0) if app is not None and app.get_process_id() == self.process.pid]
+
+    def accessible(self):
 
         def find():
-            # The program's own: where Qt's GTK theme loads GTK, GTK's bridge registers an
-            # application of its own for the process too, with no windows.
-            desktop = pyatspi.Registry.getDesktop(0)
-            for app in desktop:
-                if app is not None and app.get_process_id() == self.process.pid and app.childCount > 0:
-                    return app
-            return None
+            # Once it has its windows.
+            return next((app for app in self.applications() if app.childCount > 0), None)
         if self._app is None:
             self._app = wait_until(find, 10, "the program on the accessibility bus")
         return self._app

@@ -104,6 +104,9 @@ class ShellJourneys(WaitJourneys):
             wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
             program.sync()
             check_caption_reads(self, self.desktop, window, self.DPI)
+            # Under Qt's GTK theme (GNOME's), GTK is loaded too, and would register the program a
+            # second time, empty: a screen reader's list of applications would show it twice.
+            self.assertEqual(len(program.applications()), 1, "the program once among the applications")
             face = window_face(self.desktop, window)
             self.assertLess(luminance(face), 0.1, f"the window's face {face} in the dark scheme")
 

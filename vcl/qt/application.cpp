@@ -190,6 +190,9 @@ QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
         qputenv("QT_FONT_DPI", QByteArray::number(plan.FontDpi));
         qunsetenv("QT_SCALE_FACTOR");
     }
+    // Qt's GTK theme loads GTK, whose accessibility bridge would register the program with assistive
+    // technology a second time, as an application without windows, beside Qt's own.
+    qputenv("NO_AT_BRIDGE", "1");
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     if (!platforms.isEmpty())
         platforms += ';';
