@@ -72,6 +72,9 @@ constexpr bool IsFixedColor(TColor color)
 double ContrastRatio(TColor a, TColor b);
 // The least contrast of text with its background that reads (WCAG 2, level AA, normal text).
 constexpr double kReadableContrast = 4.5;
+// The least contrast of a control's boundary, or its focus mark, with what is around it (WCAG 2.2,
+// non-text contrast).
+constexpr double kBoundaryContrast = 3.0;
 // The colour nearest to `background`, on the way to black or to white, on which `text` reads at
 // `contrast` or more: `background` itself where it does.
 TColor ReadableBackground(TColor background, TColor text, double contrast);

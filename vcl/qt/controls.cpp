@@ -270,6 +270,9 @@ QAccessibleInterface* AccessibleControlPart(QObject* object)
 
 ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget), forwarder_(new EventForwarder(front, widget))
 {
+    // A control on a form is drawn in the form's style; the form in the application's.
+    if (QWidget* form = widget->parentWidget())
+        widget->setStyle(ControlStyleOf(form));
 }
 
 ControlPeer::~ControlPeer()

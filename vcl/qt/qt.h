@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QAccessibleInterface;
+class QStyle;
 
 namespace vcl {
 
@@ -28,6 +29,9 @@ inline QColor ToQColor(TColor color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
+
+// The style of the controls on `form` (style.cpp): made with the form's first control, owned by the form.
+QStyle* ControlStyleOf(QWidget* form);
 
 // A peer's widget as the Qt class it was created as.
 template <class Widget>

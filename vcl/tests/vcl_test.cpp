@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -641,11 +642,13 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
     QApplication::setPalette(desktop);
 }
 
-TEST_F(LibraryTest, TheFocusShowsOnEveryButtonInEveryColourScheme)
+TEST_F(LibraryTest, TheFocusShowsOnEveryControlInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
     form_->Box->SetBounds(8, 150, 97, 17);
     form_->Box->SetCaption(u"ＨＯＳＴ");
+    form_->Edit->SetBounds(100, 50, 120, 23);
+    form_->Memo->SetBounds(8, 80, 200, 60);
     Activate(window_);
     auto* edit = FindIn<QWidget>(window_, "Edit");
     for (const Scheme& scheme : kSchemes) {
@@ -656,10 +659,10 @@ TEST_F(LibraryTest, TheFocusShowsOnEveryButtonInEveryColourScheme)
         QApplication::setPalette(palette);
         QCoreApplication::sendPostedEvents();
         // The default button ("Other") among them: its frame alone must not be all the focus shows.
-        for (const char* name : {"Button", "Other", "Box"}) {
+        for (const char* name : {"Button", "Other", "Box", "Edit", "Memo"}) {
             SCOPED_TRACE(name);
             auto* control = FindIn<QWidget>(window_, name);
-            edit->setFocus(Qt::TabFocusReason);
+            (control == edit ? FindIn<QWidget>(window_, "Memo") : edit)->setFocus(Qt::TabFocusReason);
             const QImage before = control->grab().toImage();
             control->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(control->hasFocus());
@@ -670,6 +673,51 @@ TEST_F(LibraryTest, TheFocusShowsOnEveryButtonInEveryColourScheme)
                 for (int x = 0; x < after.width(); ++x)
                     changed += ContrastRatio(colour(before.pixel(x, y)), colour(after.pixel(x, y))) >= 3;
             EXPECT_GE(changed, control->width() + control->height()) << "half the perimeter's worth of pixels, at 3:1";
+        }
+    }
+    QApplication::setPalette(desktop);
+}
+
+// How many pixels of the ring `rect` draws in `image` (its outermost pixels) stand out from
+// `around` at 3:1, out of how many it has.
+std::pair<int, int> RingAgainst(const QImage& image, const QRect& rect, QRgb around)
+{
+    const auto colour = [](QRgb pixel) { return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel)); };
+    int standing = 0, all = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (x == rect.left() || x == rect.right() || y == rect.top() || y == rect.bottom()) {
+                ++all;
+                standing += ContrastRatio(colour(image.pixel(x, y)), colour(around)) >= kBoundaryContrast;
+            }
+    return {standing, all};
+}
+
+TEST_F(LibraryTest, BoundariesReadInEveryColourScheme)
+{
+    const QPalette desktop = QApplication::palette();
+    form_->Box->SetBounds(8, 150, 97, 17);
+    form_->Box->SetCaption(u"ＨＯＳＴ");
+    form_->Edit->SetBounds(100, 50, 120, 23);
+    form_->Memo->SetBounds(8, 80, 200, 60);
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, QColor::fromRgb(scheme.text));
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+        for (const char* name : {"Button", "Edit", "Memo", "Box"}) {
+            SCOPED_TRACE(name);
+            auto* control = FindIn<QWidget>(window_, name);
+            QRect ring = control->rect();
+            if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                ring = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            }
+            const auto [standing, all] = RingAgainst(control->grab().toImage(), ring, scheme.face);
+            EXPECT_GE(standing * 10, all * 9) << standing << " of " << all << " pixels of its edge at 3:1";
         }
     }
     QApplication::setPalette(desktop);

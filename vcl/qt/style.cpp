@@ -1,0 +1,205 @@
+// The Qt side's style for the controls of a form: a proxy of the application's style that draws
+// what the platform draws otherwise (the focus, the check box, boundaries that read).
+#include "vcl/qt/qt.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPen>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+
+// A fixed colour of the library's from Qt's, and back.
+TColor FromQ(const QColor& color)
+{
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
+// A check box: the whole control takes a click (press and release on it, as on a button) and is
+// what assistive technology finds, and the square fits the control's height, centred. Qt's check
+// box takes clicks only inside its style's "click rectangle" (the square and the caption), tells
+// assistive technology that rectangle, and draws the style's square at the style's size, which a
+// control laid out by the resolution does not always hold (Fusion's at 144 dpi and more, Breeze's
+// at any).
+// The focus: a solid rectangle in the control's text colour, inside a push button's edge (clear of
+// the default button's frame) and around a check box's caption, where the platform draws its
+// focus rectangle. Qt's styles show a push button's focus as they show the default button (Fusion:
+// not a pixel changes as the focus comes to the default button), and a check box's in the
+// highlight colour, which the window's face does not set off (1.7:1 to 2.3:1).
+// The focus on an edit or the log: a ring inside its boundary in the highlight colour.
+// Boundaries: the edge of a button, an edit, the log and the check box's square, in the style's
+// own colour where it reads at 3:1 against the window, else darker or lighter until it does
+// (Fusion draws them at 2:1 in its light scheme).
+class ControlStyle : public QProxyStyle {
+public:
+    ControlStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int styled = QProxyStyle::pixelMetric(metric, option, widget);
+        // The log's frame holds its boundary and, inside it, the focus ring, clear of its text.
+        if (metric == PM_DefaultFrameWidth && widget && widget->inherits("QAbstractScrollArea"))
+            return std::max(styled, 1 + LineWidth(widget));
+        return styled;
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const QRect styled = QProxyStyle::subElementRect(element, option, widget);
+        switch (element) {
+        case SE_CheckBoxClickRect:
+            return option->rect;
+        case SE_CheckBoxIndicator: {
+            // A pixel clear above and below, as the platform's square has.
+            const int side = std::min({styled.width(), styled.height(), option->rect.height() - 2});
+            return {styled.left(), option->rect.top() + (option->rect.height() - side) / 2, side, side};
+        }
+        case SE_PushButtonFocusRect: {
+            // Inside the edge and the default frame, a quarter of the height from the top and bottom at most.
+            const int inset = std::min(3 * LineWidth(widget) + 1, option->rect.height() / 4);
+            return option->rect.adjusted(inset, inset, -inset, -inset);
+        }
+        default:
+            return styled;
+        }
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (!button || (element != CE_CheckBox && element != CE_PushButton)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton part = *button;
+        part.state &= ~State_HasFocus;
+        if (element == CE_PushButton) {
+            QProxyStyle::drawControl(element, &part, painter, widget);
+        } else {
+            // As Qt's common style draws a check box, with the square in the place above (Qt's
+            // common style asks itself, not the proxy, where the square goes).
+            part.rect = subElementRect(SE_CheckBoxIndicator, button, widget);
+            drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+            part.rect = subElementRect(SE_CheckBoxContents, button, widget);
+            drawControl(CE_CheckBoxLabel, &part, painter, widget);
+        }
+        if (button->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*button);
+            focus.rect = subElementRect(element == CE_PushButton ? SE_PushButtonFocusRect : SE_CheckBoxFocusRect,
+                                        button, widget);
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        switch (element) {
+        case PE_FrameFocusRect:
+            if (widget) {
+                Outline(painter, option->rect, option->palette.color(widget->foregroundRole()), LineWidth(widget));
+                return;
+            }
+            break;
+        case PE_IndicatorCheckBox:
+            DrawSquare(option, painter, widget);
+            Outline(painter, option->rect, Boundary(option->palette), 1);
+            return;
+        case PE_PanelButtonCommand:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            Outline(painter, option->rect, Boundary(option->palette), 1);
+            return;
+        case PE_PanelLineEdit:
+        case PE_Frame:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            Outline(painter, option->rect, Boundary(option->palette), 1);
+            // The focus on an edit or the log: a ring inside the boundary, in the highlight colour
+            // set off from the field at 3:1 (the boundary covers the style's own mark); the field's
+            // own colour there without the focus.
+            Outline(painter, option->rect.adjusted(1, 1, -1, -1),
+                    option->state & State_HasFocus ? FocusMark(option->palette) : option->palette.color(QPalette::Base),
+                    LineWidth(widget));
+            return;
+        default:
+            break;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    // A pixel at 96 dpi, more on denser screens: the focus reads as a line however fine the pixels.
+    static int LineWidth(const QWidget* widget)
+    {
+        return widget ? std::max(1, qRound(widget->logicalDpiY() / 96.0)) : 1;
+    }
+
+    // The colour of boundaries: the style's own (Fusion's: the window's face, darker), set off from
+    // the window's face at 3:1.
+    static QColor Boundary(const QPalette& palette)
+    {
+        const TColor window = FromQ(palette.color(QPalette::Window));
+        const TColor own = FromQ(palette.color(QPalette::Window).darker(140));
+        return ToQColor(ReadableBackground(own, window, kBoundaryContrast));
+    }
+
+    // The colour of the focus on a field: the highlight, set off from the field at 3:1.
+    static QColor FocusMark(const QPalette& palette)
+    {
+        return ToQColor(ReadableBackground(FromQ(palette.color(QPalette::Highlight)), FromQ(palette.color(QPalette::Base)),
+                                           kBoundaryContrast));
+    }
+
+    static void Outline(QPainter* painter, const QRect& rect, const QColor& color, int width)
+    {
+        painter->save();
+        painter->setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->setBrush(Qt::NoBrush);
+        const qreal half = width / 2.0;
+        painter->drawRect(QRectF(rect).adjusted(half, half, -half, -half));
+        painter->restore();
+    }
+
+    // The style's square, drawn at the style's size and scaled down to the square's place where
+    // the style's is larger.
+    void DrawSquare(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+    {
+        const int natural = baseStyle()->pixelMetric(PM_IndicatorHeight, option, widget);
+        if (natural <= option->rect.height()) {
+            QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton square;
+        square.QStyleOption::operator=(*option);
+        square.rect = QRect(0, 0, natural, natural);
+        painter->save();
+        painter->translate(option->rect.topLeft());
+        painter->scale(option->rect.width() / qreal(natural), option->rect.height() / qreal(natural));
+        QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, &square, painter, widget);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle* ControlStyleOf(QWidget* form)
+{
+    // Found by name: the class has no meta-object of its own to be found by.
+    auto* style = form->findChild<QProxyStyle*>(QStringLiteral("ControlStyle"), Qt::FindDirectChildrenOnly);
+    if (!style) {
+        style = new ControlStyle;
+        style->setObjectName(QStringLiteral("ControlStyle"));
+        style->setParent(form);
+    }
+    return style;
+}
+
+} // namespace vcl
