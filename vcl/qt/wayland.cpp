@@ -5,6 +5,7 @@
 #include "vcl/qt/wayland.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
@@ -101,6 +102,11 @@ public:
     TitleBar(QWidget* window, bool closeBox) : QWidget(window), window_(window)
     {
         setObjectName(QStringLiteral("TitleBar"));
+        // Qt 6.11 tells assistive technology of a widget as it is made, before the bar has its
+        // name, and keeps the interface it made then (a filler): that one goes, for the library's.
+        if (QAccessible::isActive())
+            if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this); made && made->role() != QAccessible::Pane)
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Window);
         if (closeBox)
