@@ -72,6 +72,9 @@ constexpr bool IsFixedColor(TColor color)
 double ContrastRatio(TColor a, TColor b);
 // The least contrast of text with its background that reads (WCAG 2, level AA, normal text).
 constexpr double kReadableContrast = 4.5;
+// The least contrast of text with its background where the user asks for high contrast (WCAG 2,
+// level AAA).
+constexpr double kHighContrast = 7.0;
 // The least contrast of a control's boundary, or its focus mark, with what is around it (WCAG 2.2,
 // non-text contrast).
 constexpr double kBoundaryContrast = 3.0;

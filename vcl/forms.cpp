@@ -193,10 +193,12 @@ void TForm::ColorsChanged()
     TControl::ColorsChanged();
     // Selected text in the desktop's highlight, made darker or lighter where its text would not
     // read on it (Qt's own light scheme: white on #308CC6, 3.7:1). The controls take it from the form.
+    // Where the user asks for high contrast, at 7:1.
+    const double contrast =
+        Application && Application->Peer() && Application->Peer()->HighContrastWanted() ? kHighContrast : kReadableContrast;
     const auto [background, text] = Peer().DesktopSelectionColors();
-    Peer().SetSelectionColor(ContrastRatio(background, text) >= kReadableContrast
-                                 ? clDefault
-                                 : ReadableBackground(background, text, kReadableContrast));
+    Peer().SetSelectionColor(ContrastRatio(background, text) >= contrast ? clDefault
+                                                                         : ReadableBackground(background, text, contrast));
 }
 
 void TForm::CompleteCreation()

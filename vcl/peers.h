@@ -248,6 +248,8 @@ public:
     void ShowCursor(TCursor cursor);
     // Qt's logical dots per inch of the primary screen.
     int LogicalDotsPerInch() const;
+    // Whether the user asks the desktop for high contrast.
+    bool HighContrastWanted() const;
 
     // An application-modal box with an OK button over `owner`; returns when the user closes it.
     // Each key that reaches the application meanwhile goes to `keyTaken` first, and the box does

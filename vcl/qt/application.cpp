@@ -19,6 +19,10 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleHints>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#include <QAccessibilityHints>
+#endif
 #include <QThread>
 #include <QTranslator>
 #include <QWindow>
@@ -327,6 +331,17 @@ void ApplicationPeer::ShowCursor(TCursor cursor)
     else
         QGuiApplication::setOverrideCursor(shape);
     FlushWindowSystem();
+}
+
+bool ApplicationPeer::HighContrastWanted() const
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+    if (QGuiApplication::styleHints()->accessibility()->contrastPreference() == Qt::ContrastPreference::HighContrast)
+        return true;
+#endif
+    // Where Qt does not know (before 6.10), or is not told: GTK's high-contrast themes named for
+    // the program, as GNOME's setting names them.
+    return qEnvironmentVariable("GTK_THEME").startsWith(QLatin1String("HighContrast"), Qt::CaseInsensitive);
 }
 
 int ApplicationPeer::LogicalDotsPerInch() const

@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -623,10 +624,15 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
         {"a light highlight under dark text", 0x9fc6ff, 0x000000, true},
         {"a dim highlight under dark text", 0x3b5b8f, 0x000000, false},
         {"high contrast, black on yellow", 0xffff00, 0x000000, true},
+        {"Qt's light, high contrast asked for", 0x308cc6, 0xffffff, false},
+        {"a highlight that reads at 4.5:1 only, high contrast asked for", 0x2a7ab0, 0xffffff, false},
     };
     const auto colour = [](const QColor& c) { return static_cast<TColor>(c.blue() << 16 | c.green() << 8 | c.red()); };
     for (const Selection& selection : selections) {
         SCOPED_TRACE(selection.scheme);
+        const bool high = std::string_view(selection.scheme).ends_with("high contrast asked for");
+        if (high)
+            qputenv("GTK_THEME", "HighContrast");
         QPalette palette = desktop;
         palette.setColor(QPalette::Highlight, QColor::fromRgb(selection.highlight));
         palette.setColor(QPalette::HighlightedText, QColor::fromRgb(selection.text));
@@ -635,9 +641,10 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
         for (const char* name : {"Edit", "Memo"}) {
             const QPalette shown = FindIn<QWidget>(window_, name)->palette();
             EXPECT_GE(ContrastRatio(colour(shown.color(QPalette::Highlight)), colour(shown.color(QPalette::HighlightedText))),
-                      kReadableContrast) << name;
+                      high ? kHighContrast : kReadableContrast) << name;
             EXPECT_EQ(shown.color(QPalette::Highlight) == QColor::fromRgb(selection.highlight), selection.kept) << name;
         }
+        qunsetenv("GTK_THEME");
     }
     QApplication::setPalette(desktop);
 }
