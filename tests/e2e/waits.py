@@ -55,6 +55,9 @@ class WaitJourneys:
             program.sync()
             desktop.key("Return")
             wait_until(program.no_box, what="one Return to close the box")
+            # As a user sees the focus back in the input before typing on.
+            wait_until(lambda: program.focused() == "Edit1", what="the focus back in the input")
+            program.sync()
             desktop.select_line()
             desktop.type("10.1.2.3")
             desktop.key("Return")
