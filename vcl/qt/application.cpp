@@ -85,14 +85,15 @@ public:
     // to a window that a modal box blocks. Its one hook before that is its handler of window-system
     // events. A close request goes to the window as its own close would, for the front to answer
     // (it keeps it until the command that opened the box has ended): made while a lookup blocked,
-    // it comes only now, Qt counting it among the user's input, which waited.
+    // it comes only now, Qt counting it among the user's input, which waited. (On X the library
+    // takes it from the X events before, BlockedWindowCloses; this is Wayland's way in.)
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
         if (event->type == QWindowSystemInterfacePrivate::Close && box_.first) {
             QWindow* window = static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window;
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (window && widget->windowHandle() == window && QGuiApplicationPrivate::instance()->isWindowBlocked(window)) {
-                    widget->close();
+                    AskToClose(widget);
                     return true;
                 }
         }
@@ -373,6 +374,7 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
     if (LibraryDrawsFrames())
         DrawFrame(&box, true);
     KeysOfBox::Shown keys(&box, keyTaken);
+    BlockedWindowCloses closes;
     box.exec();
 }
 

@@ -48,6 +48,12 @@ QAccessibleInterface* AccessibleForm(QObject* object)
     return nullptr;
 }
 
+void AskToClose(QWidget* window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window, &close);
+}
+
 FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget(front)) {}
 
 String FormPeer::Text() const { return FromQ(widget_->windowTitle()); }

@@ -30,6 +30,11 @@ inline QColor ToQColor(TColor color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+// Asks a top-level window to close as the window manager's request does, with its close event alone
+// (forms.cpp): the form's window reports it to the front. Not QWidget::close, which in Qt 6.8 and
+// later (not 6.4) goes through the window system's close, the very request a box blocks.
+void AskToClose(QWidget* window);
+
 // The style of the controls on `form` (style.cpp): made with the form's first control, owned by the form.
 QStyle* ControlStyleOf(QWidget* form);
 

@@ -1,9 +1,14 @@
 // The X-specific part of the library's Qt side: requests to the X server beside Qt's own.
 #include "vcl/qt/x11.h"
+#include "vcl/qt/qt.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -113,5 +118,57 @@ int XResourceDpi()
     return 0;
 #endif
 }
+
+#ifdef VCL_HAS_XCB
+struct BlockedWindowCloses::Filter : QAbstractNativeEventFilter {
+    explicit Filter(xcb_connection_t* connection)
+        : protocols(Atom(connection, "WM_PROTOCOLS")), deleteWindow(Atom(connection, "WM_DELETE_WINDOW"))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~Filter() override { qApp->removeNativeEventFilter(this); }
+
+    static xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<xcb_client_message_event_t*>(message);
+        if (client->format != 32 || client->type != protocols || client->data.data32[0] != deleteWindow)
+            return false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            QWindow* window = widget->windowHandle();
+            if (window && window->handle() && window->winId() == client->window) {
+                if (!QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+                    return false;
+                AskToClose(widget);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    xcb_atom_t protocols, deleteWindow;
+};
+
+BlockedWindowCloses::BlockedWindowCloses()
+{
+    if (xcb_connection_t* connection = XConnection())
+        filter_ = std::make_unique<Filter>(connection);
+}
+#else
+struct BlockedWindowCloses::Filter {};
+BlockedWindowCloses::BlockedWindowCloses() = default;
+#endif
+
+BlockedWindowCloses::~BlockedWindowCloses() = default;
 
 } // namespace vcl

@@ -2,6 +2,8 @@
 // nothing on another platform, or in a build without the xcb headers.
 #pragma once
 
+#include <memory>
+
 class QWidget;
 
 namespace vcl {
@@ -19,6 +21,22 @@ void FlushWindowSystem();
 // Asks the X server to repeat a held key with presses alone and to release it once, as the
 // platform does, where by default it sends a release and a press for each repeat.
 void AskForRepeatsAsPresses();
+
+// While it lives, a request to close a window that a modal box blocks (the window manager's
+// WM_DELETE_WINDOW) goes to the window as its own close would, for the front to answer, before Qt's
+// xcb platform, which counts it among the user's input, hands it on as a close event that Qt drops
+// for a blocked window.
+class BlockedWindowCloses {
+public:
+    BlockedWindowCloses();
+    ~BlockedWindowCloses();
+    BlockedWindowCloses(const BlockedWindowCloses&) = delete;
+    BlockedWindowCloses& operator=(const BlockedWindowCloses&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+};
 
 // The resolution the X display gives for its screen (the Xft.dpi resource, as desktops set it), or
 // 0 where it gives none or cannot be reached. Opens a connection of its own: it is asked before Qt
