@@ -285,6 +285,14 @@ protected:
         ASSERT_NE(window_, nullptr);
     }
     void TearDown() override { delete form_; }
+    // Gives the check box its caption and the edit and the log room, for tests of their pixels.
+    void LayOutForPixels()
+    {
+        form_->Box->SetBounds(8, 150, 97, 17);
+        form_->Box->SetCaption(u"ＨＯＳＴ");
+        form_->Edit->SetBounds(100, 50, 120, 23);
+        form_->Memo->SetBounds(8, 80, 200, 60);
+    }
 
     LibraryForm* form_ = nullptr;
     QWidget* window_ = nullptr;
@@ -571,6 +579,22 @@ std::map<QRgb, int> Colours(const QImage& image)
     return colours;
 }
 
+// A pixel's colour as the library writes colours.
+TColor ColourOf(QRgb pixel)
+{
+    return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel));
+}
+
+// Makes `scheme` the desktop's, as Qt's palette has it, and lets every window follow it.
+void ApplyScheme(const Scheme& scheme)
+{
+    QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, QColor::fromRgb(scheme.text));
+    QApplication::setPalette(palette);
+    QCoreApplication::sendPostedEvents(); // Qt posts the change to each window
+}
+
 TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
@@ -585,11 +609,7 @@ TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
     }
     for (const Scheme& scheme : kSchemes) {
         SCOPED_TRACE(scheme.name);
-        QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
-        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            palette.setColor(role, QColor::fromRgb(scheme.text));
-        QApplication::setPalette(palette);
-        QCoreApplication::sendPostedEvents(); // Qt posts the change to each window
+        ApplyScheme(scheme);
 
         const auto colours = Colours(caption->grab().toImage());
         ASSERT_FALSE(colours.empty());
@@ -599,7 +619,7 @@ TEST_F(LibraryTest, TextOnAFixedBackgroundReadsInEveryColourScheme)
         EXPECT_TRUE(colours.contains(scheme.caption)) << "text drawn in " << std::hex << scheme.caption;
         double best = 1;
         for (const auto& [colour, count] : colours)
-            best = std::max(best, ContrastRatio(static_cast<TColor>(qBlue(colour) << 16 | qGreen(colour) << 8 | qRed(colour)), clYellow));
+            best = std::max(best, ContrastRatio(ColourOf(colour), clYellow));
         EXPECT_GE(best, kReadableContrast) << "the text's contrast with the yellow";
 
         // Everything else follows the scheme: the form's face, a button's text.
@@ -627,7 +647,6 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
         {"Qt's light, high contrast asked for", 0x308cc6, 0xffffff, false},
         {"a highlight that reads at 4.5:1 only, high contrast asked for", 0x2a7ab0, 0xffffff, false},
     };
-    const auto colour = [](const QColor& c) { return static_cast<TColor>(c.blue() << 16 | c.green() << 8 | c.red()); };
     for (const Selection& selection : selections) {
         SCOPED_TRACE(selection.scheme);
         const bool high = std::string_view(selection.scheme).ends_with("high contrast asked for");
@@ -640,7 +659,7 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
         QCoreApplication::sendPostedEvents();
         for (const char* name : {"Edit", "Memo"}) {
             const QPalette shown = FindIn<QWidget>(window_, name)->palette();
-            EXPECT_GE(ContrastRatio(colour(shown.color(QPalette::Highlight)), colour(shown.color(QPalette::HighlightedText))),
+            EXPECT_GE(ContrastRatio(ColourOf(shown.color(QPalette::Highlight).rgb()), ColourOf(shown.color(QPalette::HighlightedText).rgb())),
                       high ? kHighContrast : kReadableContrast) << name;
             EXPECT_EQ(shown.color(QPalette::Highlight) == QColor::fromRgb(selection.highlight), selection.kept) << name;
         }
@@ -652,19 +671,12 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
 TEST_F(LibraryTest, TheFocusShowsOnEveryControlInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
-    form_->Box->SetBounds(8, 150, 97, 17);
-    form_->Box->SetCaption(u"ＨＯＳＴ");
-    form_->Edit->SetBounds(100, 50, 120, 23);
-    form_->Memo->SetBounds(8, 80, 200, 60);
+    LayOutForPixels();
     Activate(window_);
     auto* edit = FindIn<QWidget>(window_, "Edit");
     for (const Scheme& scheme : kSchemes) {
         SCOPED_TRACE(scheme.name);
-        QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
-        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            palette.setColor(role, QColor::fromRgb(scheme.text));
-        QApplication::setPalette(palette);
-        QCoreApplication::sendPostedEvents();
+        ApplyScheme(scheme);
         // The default button ("Other") among them: its frame alone must not be all the focus shows.
         for (const char* name : {"Button", "Other", "Box", "Edit", "Memo"}) {
             SCOPED_TRACE(name);
@@ -674,11 +686,10 @@ TEST_F(LibraryTest, TheFocusShowsOnEveryControlInEveryColourScheme)
             control->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(control->hasFocus());
             const QImage after = control->grab().toImage();
-            const auto colour = [](QRgb pixel) { return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel)); };
             int changed = 0;
             for (int y = 0; y < after.height(); ++y)
                 for (int x = 0; x < after.width(); ++x)
-                    changed += ContrastRatio(colour(before.pixel(x, y)), colour(after.pixel(x, y))) >= 3;
+                    changed += ContrastRatio(ColourOf(before.pixel(x, y)), ColourOf(after.pixel(x, y))) >= kBoundaryContrast;
             EXPECT_GE(changed, control->width() + control->height()) << "half the perimeter's worth of pixels, at 3:1";
         }
     }
@@ -689,13 +700,12 @@ TEST_F(LibraryTest, TheFocusShowsOnEveryControlInEveryColourScheme)
 // `around` at 3:1, out of how many it has.
 std::pair<int, int> RingAgainst(const QImage& image, const QRect& rect, QRgb around)
 {
-    const auto colour = [](QRgb pixel) { return static_cast<TColor>(qBlue(pixel) << 16 | qGreen(pixel) << 8 | qRed(pixel)); };
     int standing = 0, all = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
             if (x == rect.left() || x == rect.right() || y == rect.top() || y == rect.bottom()) {
                 ++all;
-                standing += ContrastRatio(colour(image.pixel(x, y)), colour(around)) >= kBoundaryContrast;
+                standing += ContrastRatio(ColourOf(image.pixel(x, y)), ColourOf(around)) >= kBoundaryContrast;
             }
     return {standing, all};
 }
@@ -703,17 +713,10 @@ std::pair<int, int> RingAgainst(const QImage& image, const QRect& rect, QRgb aro
 TEST_F(LibraryTest, BoundariesReadInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
-    form_->Box->SetBounds(8, 150, 97, 17);
-    form_->Box->SetCaption(u"ＨＯＳＴ");
-    form_->Edit->SetBounds(100, 50, 120, 23);
-    form_->Memo->SetBounds(8, 80, 200, 60);
+    LayOutForPixels();
     for (const Scheme& scheme : kSchemes) {
         SCOPED_TRACE(scheme.name);
-        QPalette palette(QColor::fromRgb(scheme.face), QColor::fromRgb(scheme.face));
-        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            palette.setColor(role, QColor::fromRgb(scheme.text));
-        QApplication::setPalette(palette);
-        QCoreApplication::sendPostedEvents();
+        ApplyScheme(scheme);
         for (const char* name : {"Button", "Edit", "Memo", "Box"}) {
             SCOPED_TRACE(name);
             auto* control = FindIn<QWidget>(window_, name);
