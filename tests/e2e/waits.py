@@ -1,8 +1,8 @@
 """Journeys through the waits a user meets, on every desktop the suite starts: a lookup that the
 resolver never answers (the window answers its window manager meanwhile, and a close request made
 then ends the program once the command has ended, its box closed), and Enter tapped after keys held
-through a lookup and a box. Taps are pressed and released at once, in one millisecond, as remote
-desktops, on-screen keyboards and test tools send them."""
+through a lookup and a box. Taps are pressed and released at once, with nothing between (in X's
+XTEST, in the same millisecond), as remote desktops, on-screen keyboards and test tools send them."""
 import os
 import time
 
