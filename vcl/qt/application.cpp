@@ -89,14 +89,9 @@ public:
     // takes it from the X events before, BlockedWindowCloses; this is Wayland's way in.)
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
-        if (event->type == QWindowSystemInterfacePrivate::Close && box_.first) {
-            QWindow* window = static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (window && widget->windowHandle() == window && QGuiApplicationPrivate::instance()->isWindowBlocked(window)) {
-                    AskToClose(widget);
-                    return true;
-                }
-        }
+        if (event->type == QWindowSystemInterfacePrivate::Close && box_.first &&
+            AskToCloseIfBlocked(static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window))
+            return true;
         if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
             const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
             QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();

@@ -343,13 +343,6 @@ void ControlPeer::SetSelectionColor(TColor color)
     ApplyColors();
 }
 
-namespace {
-TColor FromQColor(const QColor& color)
-{
-    return color.red() | color.green() << 8 | color.blue() << 16;
-}
-} // namespace
-
 TColor ControlPeer::DesktopTextColor() const
 {
     return FromQColor(QApplication::palette(widget_).color(widget_->foregroundRole()));

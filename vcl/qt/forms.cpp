@@ -5,9 +5,11 @@
 #include "vcl/qt/x11.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformwindow.h>
 
 namespace vcl {
@@ -48,10 +50,17 @@ QAccessibleInterface* AccessibleForm(QObject* object)
     return nullptr;
 }
 
-void AskToClose(QWidget* window)
+bool AskToCloseIfBlocked(QWindow* window)
 {
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window, &close);
+    if (!window || !QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+        return false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(widget, &close);
+            return true;
+        }
+    return false;
 }
 
 FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget(front)) {}

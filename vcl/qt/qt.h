@@ -11,6 +11,7 @@
 
 class QAccessibleInterface;
 class QStyle;
+class QWindow;
 
 namespace vcl {
 
@@ -30,10 +31,16 @@ inline QColor ToQColor(TColor color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-// Asks a top-level window to close as the window manager's request does, with its close event alone
-// (forms.cpp): the form's window reports it to the front. Not QWidget::close, which in Qt 6.8 and
-// later (not 6.4) goes through the window system's close, the very request a box blocks.
-void AskToClose(QWidget* window);
+inline TColor FromQColor(const QColor& color)
+{
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
+// Where a modal box blocks `window`, asks its widget to close as the window manager's request does,
+// with its close event alone (forms.cpp), and returns true: the form's window reports it to the
+// front. Not QWidget::close, which in Qt 6.8 and later (not 6.4) goes through the window system's
+// close, the very request the box blocks.
+bool AskToCloseIfBlocked(QWindow* window);
 
 // The style of the controls on `form` (style.cpp): made with the form's first control, owned by the form.
 QStyle* ControlStyleOf(QWidget* form);

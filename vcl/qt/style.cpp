@@ -16,12 +16,6 @@ namespace vcl {
 
 namespace {
 
-// A fixed colour of the library's from Qt's, and back.
-TColor FromQ(const QColor& color)
-{
-    return color.red() | color.green() << 8 | color.blue() << 16;
-}
-
 // A check box: the whole control takes a click (press and release on it, as on a button) and is
 // what assistive technology finds, and the square fits the control's height, centred. Qt's check
 // box takes clicks only inside its style's "click rectangle" (the square and the caption), tells
@@ -146,15 +140,15 @@ private:
     // the window's face at 3:1.
     static QColor Boundary(const QPalette& palette)
     {
-        const TColor window = FromQ(palette.color(QPalette::Window));
-        const TColor own = FromQ(palette.color(QPalette::Window).darker(140));
+        const TColor window = FromQColor(palette.color(QPalette::Window));
+        const TColor own = FromQColor(palette.color(QPalette::Window).darker(140));
         return ToQColor(ReadableBackground(own, window, kBoundaryContrast));
     }
 
     // The colour of the focus on a field: the highlight, set off from the field at 3:1.
     static QColor FocusMark(const QPalette& palette)
     {
-        return ToQColor(ReadableBackground(FromQ(palette.color(QPalette::Highlight)), FromQ(palette.color(QPalette::Base)),
+        return ToQColor(ReadableBackground(FromQColor(palette.color(QPalette::Highlight)), FromQColor(palette.color(QPalette::Base)),
                                            kBoundaryContrast));
     }
 

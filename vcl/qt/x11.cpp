@@ -3,12 +3,10 @@
 #include "vcl/qt/qt.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -144,15 +142,9 @@ struct BlockedWindowCloses::Filter : QAbstractNativeEventFilter {
         const auto* client = static_cast<xcb_client_message_event_t*>(message);
         if (client->format != 32 || client->type != protocols || client->data.data32[0] != deleteWindow)
             return false;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            QWindow* window = widget->windowHandle();
-            if (window && window->handle() && window->winId() == client->window) {
-                if (!QGuiApplicationPrivate::instance()->isWindowBlocked(window))
-                    return false;
-                AskToClose(widget);
-                return true;
-            }
-        }
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->handle() && window->winId() == client->window)
+                return AskToCloseIfBlocked(window);
         return false;
     }
 
