@@ -865,9 +865,12 @@ class _RemoteDesktop:
         self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
         self._session("Start")
         # To the bottom right corner, where the screen stops the pointer (the top left one is the
-        # overview's hot corner); and a key of no effect, which the compositor takes as the new
+        # overview's hot corner): down to the bottom edge, then along it. (GNOME Shell 50 opens its
+        # overview on one diagonal motion there, as if it had passed the hot corner; along the
+        # edges it does not.) Then a key of no effect, which the compositor takes as the new
         # keyboard's first (it dropped the first key that typed).
-        self._session("NotifyPointerMotionRelative", "(dd)", 100000.0, 100000.0)
+        self._session("NotifyPointerMotionRelative", "(dd)", 0.0, 100000.0)
+        self._session("NotifyPointerMotionRelative", "(dd)", 100000.0, 0.0)
         self.x, self.y = size[0] - 1, size[1] - 1
         self.key(XK.string_to_keysym("Shift_L"), True)
         self.key(XK.string_to_keysym("Shift_L"), False)
