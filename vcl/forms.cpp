@@ -3,11 +3,15 @@
 #include "vcl/forms.h"
 
 #include "vcl/peers.h"
+#include "vcl/xsettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,7 +199,7 @@ void TForm::ColorsChanged()
     // read on it (Qt's own light scheme: white on #308CC6, 3.7:1). The controls take it from the form.
     // Where the user asks for high contrast, at 7:1.
     const double contrast =
-        Application && Application->Peer() && Application->Peer()->HighContrastWanted() ? kHighContrast : kReadableContrast;
+        Application && Application->HighContrastWanted() ? kHighContrast : kReadableContrast;
     const auto [background, text] = Peer().DesktopSelectionColors();
     Peer().SetSelectionColor(ContrastRatio(background, text) >= contrast ? clDefault
                                                                          : ReadableBackground(background, text, contrast));
@@ -504,6 +508,27 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
 bool TApplication::ShowingModalBox() const
 {
     return Screen && Screen->boxesOpen_ > 0;
+}
+
+bool TApplication::HighContrastWanted() const
+{
+    if (!peer_)
+        return false;
+    if (peer_->QtContrastPreferenceHigh())
+        return true;
+    // Where Qt does not know (before 6.10), or is not told (no desktop portal): GTK's high-contrast
+    // themes ("HighContrast", "HighContrastInverse"), named for the program, or by the desktop in
+    // X's settings, as GNOME's settings daemon names "HighContrast" while its switch is on.
+    const auto highContrast = [](std::string_view theme) {
+        constexpr std::string_view prefix = "highcontrast";
+        return theme.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), theme.begin(),
+                          [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+    };
+    if (const char* named = std::getenv("GTK_THEME"); named && highContrast(named))
+        return true;
+    const std::optional<std::string> desktop = vcl::XSettingText(peer_->DesktopSettings(), "Net/ThemeName");
+    return desktop && highContrast(*desktop);
 }
 
 void TApplication::ShowException(const Exception& exception)

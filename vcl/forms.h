@@ -286,6 +286,10 @@ public:
     // real boxes. Returns the seam it replaces.
     TMessageBoxSeam SetMessageBoxSeam(TMessageBoxSeam seam);
 
+    // Whether the user asks the desktop for high contrast: Qt's contrast preference where Qt knows
+    // it, else a high-contrast GTK theme, named for the program or by the desktop.
+    bool HighContrastWanted() const;
+
     // The platform's side, for the library's own classes; null before Initialize.
     vcl::ApplicationPeer* Peer() const { return peer_.get(); }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -248,8 +249,10 @@ public:
     void ShowCursor(TCursor cursor);
     // Qt's logical dots per inch of the primary screen.
     int LogicalDotsPerInch() const;
-    // Whether the user asks the desktop for high contrast.
-    bool HighContrastWanted() const;
+    // Whether Qt knows that the user asks the desktop for high contrast (Qt 6.10 and later).
+    bool QtContrastPreferenceHigh() const;
+    // The settings the desktop gives its programs, as X holds them (XSETTINGS); empty off X.
+    std::string DesktopSettings() const;
 
     // An application-modal box with an OK button over `owner`; returns when the user closes it.
     // Each key that reaches the application meanwhile goes to `keyTaken` first, and the box does

@@ -65,6 +65,20 @@ def check_caption_reads(test, desktop, window, dpi):
     test.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on its yellow")
 
 
+def selection_contrast(desktop, window, dpi):
+    """The contrast of the input's selected text with its highlight, by the pixels on the screen:
+    the input's text is selected as the window opens. Returns it with the highlight's colour and
+    the field's, which differ where a selection shows."""
+    x, y, width, height = designed_bounds("Edit1", dpi)
+    rows = desktop.pixels(window, x, y, width, height)
+    field = rows[height // 2][width - 8]  # right of the text
+    # The text's middle rows, from inside the frame to a third of the way across: the selection.
+    selected = [c for row in rows[height // 2 - height // 6:height // 2 + height // 6] for c in row[6:width // 3]]
+    highlight = collections.Counter(selected).most_common(1)[0][0]
+    text = max(selected, key=lambda colour: contrast(colour, highlight))
+    return contrast(text, highlight), highlight, field
+
+
 def window_face(desktop, window):
     """The colour of the window's face, below the log and clear of every control."""
     return desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
@@ -566,6 +580,11 @@ class Desktop:
     def _property(self, window, name, kind=X.AnyPropertyType):
         prop = window.get_full_property(self.x.intern_atom(name), kind)
         return prop.value if prop else None
+
+    def x_settings(self):
+        """The settings the desktop gives X programs (XSETTINGS), as its settings daemon's property holds them."""
+        owner = self.x.get_selection_owner(self.x.intern_atom("_XSETTINGS_S0"))
+        return bytes(self._property(owner, "_XSETTINGS_SETTINGS") or b"") if owner else b""
 
     def top_level_windows(self):
         """The clients' shown top-level windows: the managed ones where the window manager lists them,

@@ -1,11 +1,12 @@
 """The program in a GNOME session (GNOME Shell, headless), through its XWayland, with GNOME's text
 scaled to 1.25 (120 dots per inch, the resolution the window was designed for). GNOME's frame for a
 fixed-size dialog window offers the close box alone; GNOME knows the window by its desktop entry;
-its dark scheme comes to Qt through Qt's GTK theme. Input comes through GNOME's remote desktop
-interface."""
+its dark scheme comes to Qt through Qt's GTK theme, its high-contrast switch through X's settings.
+Input comes through GNOME's remote desktop interface."""
+import os
 import unittest
 
-from desktop import ProgramCase, _Bus
+from desktop import CAPTION, Program, ProgramCase, _Bus, selection_contrast, wait_until
 from shells import ShellJourneys, start_shell
 
 
@@ -30,6 +31,23 @@ class GnomeJourneys(ShellJourneys, ProgramCase):
         apps = [properties["app-id"] for properties in windows.values() if properties.get("title") == "Kelvarin  Vesk Ver 1.03    2011.5.29"]
         self.assertEqual(len(apps), 1, windows)
         return apps[0].removesuffix(".desktop")
+
+    def test_selected_text_reads_at_seven_to_one_with_high_contrast_switched_on(self):
+        self.program.stop()
+        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        # GNOME's switch, as its accessibility menu sets it; its settings daemon then names the
+        # high-contrast theme to X programs.
+        self.desktop.gsettings("org.gnome.desktop.a11y.interface", "high-contrast", "true")
+        self.addCleanup(self.desktop.gsettings, "org.gnome.desktop.a11y.interface", "high-contrast", "false")
+        wait_until(lambda: b"HighContrast" in self.desktop.x_settings(), 30, "GNOME to name its high-contrast theme")
+        program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]])
+        self.addCleanup(program.stop)
+        window = program.wait_for_window()
+        wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
+        program.sync()
+        ratio, highlight, field = selection_contrast(self.desktop, window, self.DPI)
+        self.assertNotEqual(highlight, field, "the sample selected as the window opens")
+        self.assertGreaterEqual(ratio, 7.0, f"the selected text on its highlight {highlight}")
 
     def dark_scheme(self, config):
         for key, value in [("gtk-theme", "'Adwaita-dark'"), ("color-scheme", "'prefer-dark'")]:

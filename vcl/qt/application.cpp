@@ -329,15 +329,18 @@ void ApplicationPeer::ShowCursor(TCursor cursor)
     FlushWindowSystem();
 }
 
-bool ApplicationPeer::HighContrastWanted() const
+bool ApplicationPeer::QtContrastPreferenceHigh() const
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
-    if (QGuiApplication::styleHints()->accessibility()->contrastPreference() == Qt::ContrastPreference::HighContrast)
-        return true;
+    return QGuiApplication::styleHints()->accessibility()->contrastPreference() == Qt::ContrastPreference::HighContrast;
+#else
+    return false;
 #endif
-    // Where Qt does not know (before 6.10), or is not told: GTK's high-contrast themes named for
-    // the program, as GNOME's setting names them.
-    return qEnvironmentVariable("GTK_THEME").startsWith(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+}
+
+std::string ApplicationPeer::DesktopSettings() const
+{
+    return XDesktopSettings();
 }
 
 int ApplicationPeer::LogicalDotsPerInch() const

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -44,6 +45,22 @@ xcb_connection_t* XConnection()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+// The atoms of `names`, asked for together: one round trip to the server, not one for each.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const char* const (&names)[N])
+{
+    std::array<xcb_intern_atom_cookie_t, N> cookies;
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms;
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    return atoms;
+}
 #endif
 
 } // namespace
@@ -55,17 +72,7 @@ void NameDesktopEntry(QWidget* window)
     const QByteArray entry = QGuiApplication::desktopFileName().toUtf8();
     if (!connection || entry.isEmpty())
         return;
-    // The names asked for together: one round trip to the server at start-up, not one for each.
-    constexpr const char* names[] = {"UTF8_STRING", "_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"};
-    xcb_intern_atom_cookie_t cookies[std::size(names)];
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
-    xcb_atom_t atoms[std::size(names)];
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-    }
+    const auto atoms = Atoms(connection, {"UTF8_STRING", "_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"});
     for (const xcb_atom_t property : {atoms[1], atoms[2]})
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), property,
                             atoms[0], 8, static_cast<uint32_t>(entry.size()), entry.constData());
@@ -90,6 +97,35 @@ void AskForRepeatsAsPresses()
         const auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0);
         xcb_discard_reply(connection, cookie.sequence);
     }
+#endif
+}
+
+std::string XDesktopSettings()
+{
+#ifdef VCL_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
+        return {};
+    // The first screen's: a display of several screens (":0.1") is rare, and Qt's xcb platform
+    // tells no other screen's number.
+    const auto atoms = Atoms(connection, {"_XSETTINGS_S0", "_XSETTINGS_SETTINGS"});
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atoms[0]), nullptr);
+    const xcb_window_t window = owner ? owner->owner : xcb_window_t{XCB_NONE};
+    std::free(owner);
+    if (window == XCB_NONE)
+        return {};
+    // The settings of a desktop are a few kilobytes; a megabyte is more than any holds.
+    const auto cookie = xcb_get_property(connection, 0, window, atoms[1], atoms[1], 0, (1 << 20) / 4);
+    std::string settings;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        settings.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+    }
+    return settings;
+#else
+    return {};
 #endif
 }
 
@@ -120,27 +156,18 @@ int XResourceDpi()
 #ifdef VCL_HAS_XCB
 struct BlockedWindowCloses::Filter : QAbstractNativeEventFilter {
     explicit Filter(xcb_connection_t* connection)
-        : protocols(Atom(connection, "WM_PROTOCOLS")), deleteWindow(Atom(connection, "WM_DELETE_WINDOW"))
+        : atoms(Atoms(connection, {"WM_PROTOCOLS", "WM_DELETE_WINDOW"}))
     {
         qApp->installNativeEventFilter(this);
     }
     ~Filter() override { qApp->removeNativeEventFilter(this); }
-
-    static xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t" || (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         const auto* client = static_cast<xcb_client_message_event_t*>(message);
-        if (client->format != 32 || client->type != protocols || client->data.data32[0] != deleteWindow)
+        if (client->format != 32 || client->type != atoms[0] || client->data.data32[0] != atoms[1])
             return false;
         for (QWindow* window : QGuiApplication::topLevelWindows())
             if (window->handle() && window->winId() == client->window)
@@ -148,7 +175,8 @@ struct BlockedWindowCloses::Filter : QAbstractNativeEventFilter {
         return false;
     }
 
-    xcb_atom_t protocols, deleteWindow;
+    // WM_PROTOCOLS, WM_DELETE_WINDOW.
+    std::array<xcb_atom_t, 2> atoms;
 };
 
 BlockedWindowCloses::BlockedWindowCloses()

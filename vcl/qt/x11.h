@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QWidget;
 
@@ -37,6 +38,10 @@ private:
     struct Filter;
     std::unique_ptr<Filter> filter_;
 };
+
+// The settings the X desktop gives its programs (XSETTINGS), as the property of the owner of the
+// first screen's _XSETTINGS_S0 selection holds them; empty where no settings daemon runs, or off X.
+std::string XDesktopSettings();
 
 // The resolution the X display gives for its screen (the Xft.dpi resource, as desktops set it), or
 // 0 where it gives none or cannot be reached. Opens a connection of its own: it is asked before Qt

@@ -1,6 +1,7 @@
 // The window library: conversions, the screen cursor, the event dispatch, modal boxes, the memo's
 // lines and the check box's click event.
 #include "vcl/tests/support.h"
+#include "vcl/xsettings.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -155,6 +157,90 @@ TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters)
     };
     for (const auto& [narrow, wide] : cases)
         EXPECT_EQ(AnsiToWide(narrow), wide) << narrow;
+}
+
+// X desktop settings as a settings daemon writes them into its property, in either byte order:
+// each setting its type (0 a number, 1 text, 2 a colour), name and, for text, value.
+std::vector<char> XSettings(bool bigEndian, std::initializer_list<std::tuple<int, std::string, std::string>> settings)
+{
+    std::vector<char> bytes;
+    const auto number = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (bigEndian ? size - 1 - i : i);
+            bytes.push_back(static_cast<char>(value >> shift & 0xff));
+        }
+    };
+    const auto text = [&](const std::string& value) {
+        bytes.insert(bytes.end(), value.begin(), value.end());
+        bytes.resize(bytes.size() + (4 - value.size() % 4) % 4);
+    };
+    number(bigEndian ? 1 : 0, 1);
+    number(0, 3);
+    number(7, 4); // the serial
+    number(static_cast<std::uint32_t>(settings.size()), 4);
+    for (const auto& [type, name, value] : settings) {
+        number(static_cast<std::uint32_t>(type), 1);
+        number(0, 1);
+        number(static_cast<std::uint32_t>(name.size()), 2);
+        text(name);
+        number(3, 4); // the serial of its last change
+        if (type == 0)
+            number(400, 4);
+        else if (type == 1) {
+            number(static_cast<std::uint32_t>(value.size()), 4);
+            text(value);
+        } else {
+            number(0xffffffff, 4); // red and green, then blue and alpha
+            number(0, 4);
+        }
+    }
+    return bytes;
+}
+
+TEST(XSettings, TheDesktopsThemeIsReadInEitherByteOrderAndNothingPastTheEnd)
+{
+    const auto read = [](const std::vector<char>& bytes) {
+        return vcl::XSettingText(std::string_view(bytes.data(), bytes.size()), "Net/ThemeName");
+    };
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "most significant byte first" : "least significant byte first");
+        // Up to the theme, and then the setting after it.
+        const std::vector<char> upToTheTheme = XSettings(bigEndian, {{0, "Net/DoubleClickTime", ""},
+                                                                      {2, "Gtk/Color", ""},
+                                                                      {1, "Net/ThemeNameFallback", "Adwaita"},
+                                                                      {1, "Net/ThemeName", "HighContrast"}});
+        const std::vector<char> gnome = XSettings(bigEndian, {{0, "Net/DoubleClickTime", ""},
+                                                               {2, "Gtk/Color", ""},
+                                                               {1, "Net/ThemeNameFallback", "Adwaita"},
+                                                               {1, "Net/ThemeName", "HighContrast"},
+                                                               {1, "Net/IconThemeName", "Adwaita"}});
+        EXPECT_EQ(read(gnome), "HighContrast");
+        EXPECT_EQ(read(XSettings(bigEndian, {{1, "Net/ThemeName", ""}})), "");
+        EXPECT_EQ(read(XSettings(bigEndian, {{1, "Gtk/FontName", "Sans 10"}})), std::nullopt) << "not given";
+        EXPECT_EQ(read(XSettings(bigEndian, {{0, "Net/ThemeName", ""}})), std::nullopt) << "a number";
+        EXPECT_EQ(read(XSettings(bigEndian, {{3, "Gtk/Later", ""}, {1, "Net/ThemeName", "HighContrast"}})),
+                  std::nullopt)
+            << "after a setting of an unknown type, where the next one starts is unknown";
+        // Every cut of the property short of the theme's whole value: nothing, and no byte read
+        // past the cut (each cut is a block of its own, which AddressSanitizer guards).
+        for (std::size_t size = 0; size < gnome.size(); ++size) {
+            const std::vector<char> cut(gnome.begin(), gnome.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_EQ(read(cut).has_value(), size >= upToTheTheme.size()) << size;
+        }
+    }
+    // Lengths that run past the end, up to the largest a field holds.
+    std::vector<char> longName = XSettings(false, {{1, "Net/ThemeName", "HighContrast"}});
+    longName[12 + 2] = longName[12 + 3] = '\xff';
+    EXPECT_EQ(read(longName), std::nullopt);
+    std::vector<char> longValue = XSettings(false, {{1, "Net/ThemeName", "HighContrast"}});
+    std::fill_n(longValue.begin() + 12 + 4 + 16 + 4, 4, '\xff');
+    EXPECT_EQ(read(longValue), std::nullopt);
+    std::vector<char> moreThanGiven = XSettings(false, {{1, "Gtk/FontName", "Sans 10"}});
+    moreThanGiven[8] = '\xff';
+    EXPECT_EQ(read(moreThanGiven), std::nullopt);
+    std::vector<char> noByteOrder = XSettings(false, {{1, "Net/ThemeName", "HighContrast"}});
+    noByteOrder[0] = 2;
+    EXPECT_EQ(read(noByteOrder), std::nullopt);
 }
 
 // The environment of a start, and the plan the library makes of it.
