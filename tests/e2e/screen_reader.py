@@ -8,6 +8,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 from desktop import ProgramCase, telling, wait_until
@@ -79,6 +80,24 @@ class Orca:
         program.sync()
         program.sync()
 
+    def wait_until_keys_reach(self, program, desktop):
+        """Returns once the keyboard reaches the program again, Orca listening: End, as often as it
+        takes, until the input's selection is gone. Orca 51 (Debian testing) hears the keys typed
+        in the first moments after it starts listening, and yet, in most runs, none reaches the
+        program, for seconds (a Qt program's keys go through the accessibility bus to Orca first);
+        whose fault that is, Orca's, the bus's or Qt's, is not known yet. Orca 43 and 48 pass the
+        first End on."""
+        pressed = [0.0]
+
+        def selection_gone():
+            if program.control("Edit1").queryText().getNSelections() == 0:
+                return True
+            if time.monotonic() - pressed[0] >= 0.5:
+                desktop.key("End")
+                pressed[0] = time.monotonic()
+            return False
+        wait_until(selection_gone, 15, "a key to reach the program with Orca listening")
+
     def stop(self):
         # Orca ends on a signal only once speech has ended; its speech server ends with its last client.
         os.killpg(self.process.pid, signal.SIGKILL)
@@ -118,13 +137,13 @@ class ScreenReaderJourney(ProgramCase):
         self.addCleanup(self.orca.stop)
         with telling(lambda: f"the program {self.program.state()}"):
             self.orca.wait_until_listening(self.program)
-        # Orca speaks the window as it starts.
-        # Orca 48 and earlier name the window's role (frame) after its title; Orca 51 says the title alone.
-        self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29")
+        # Orca speaks the window as it starts; then the input that has the focus: its name, then its
+        # selected text. Orca 48 and earlier name the window's role (frame) after its title; Orca 51
+        # says the title alone.
+        self.orca.hear(r"Kelvarin Vesk Ver 1\.03 2011\.5\.29", f"^IPアドレス {TEXT}", r"192\.168\.1\.104 selected")
+        self.orca.wait_until_keys_reach(self.program, self.desktop)
 
     def test_tab_round_the_window_then_convert_by_enter_and_by_a_click(self):
-        # The input that has the focus: its name, then its selected text.
-        self.orca.hear(f"^IPアドレス {TEXT}", r"192\.168\.1\.104 selected")
         for name, role in [("変換", BUTTON), ("ログ", READ_ONLY), ("終了", BUTTON), ("変換結果", READ_ONLY),
                            ("消去", BUTTON), ("ＨＯＳＴ", CHECK_BOX + " not checked")]:
             self.desktop.key("Tab")
