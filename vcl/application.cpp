@@ -1,0 +1,276 @@
+// The application object and the dispatch of events to the program: their behaviour, realised
+// through the application's peer.
+#include "vcl/forms.h"
+
+#include "vcl/peers.h"
+#include "vcl/xsettings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The platform's font faces that forms and boxes name, and the installed faces that show the same
+// script in their place, the first installed one taken: for Japanese, the proportional gothic
+// first, then other Japanese faces.
+struct TFaceSubstitution {
+    const char16_t* face;
+    std::vector<String> substitutes;
+};
+const TFaceSubstitution kFaceSubstitutions[] = {
+    {u"ＭＳ Ｐゴシック", {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"}},
+    {u"MS UI Gothic", {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"}},
+};
+
+// The face in which the platform writes its boxes and menus, by language.
+const std::pair<const char16_t*, const char16_t*> kInterfaceFaces[] = {
+    {u"ja", u"MS UI Gothic"},
+};
+
+} // namespace
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+void vcl::Dispatch(const std::function<void()>& handler) noexcept
+{
+    if (Application)
+        ++Application->handlersRunning_;
+    try {
+        handler();
+    } catch (const Exception& exception) {
+        Application->HandleException(exception);
+    } catch (const std::exception& exception) {
+        Application->HandleException(Exception(AnsiToWide(exception.what())));
+    } catch (...) {
+        Application->HandleException(Exception(u"Unknown exception"));
+    }
+    if (Application && --Application->handlersRunning_ == 0)
+        Application->CloseKeptForm();
+}
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    while (!forms_.empty())
+        delete forms_.back();
+    peer_.reset();
+    Application = nullptr;
+}
+
+
+void TApplication::SetWindowSystems(std::vector<TWindowSystem> systems)
+{
+    windowSystems_ = std::move(systems);
+}
+
+void TApplication::Initialize()
+{
+    if (peer_)
+        return;
+    using vcl::ApplicationPeer;
+    peer_ = std::make_unique<ApplicationPeer>(
+        vcl::PlanStart(ApplicationPeer::StartEnvironment(), windowSystems_, ApplicationPeer::DisplayResolution));
+    // A start that reaches no display ends with the library's one word, not with Qt's several lines.
+    const bool reached = peer_->ReachedDisplay();
+    peer_->EndHoldingStartMessages(reached);
+    if (!reached) {
+        peer_.reset();
+        throw ENoDisplay(u"No display could be opened");
+    }
+    // X repeats a held key as a release and a press for each repeat, by default; the key strokes
+    // tell them from a new press by the time stamp they share, which is lost where a screen
+    // reader's bridge hands keys on (Qt's passes on copies without it). Repeats as presses alone,
+    // as the platform sends them, need no time stamp.
+    peer_->AskForRepeatsAsPresses();
+}
+
+bool TApplication::SetLanguage(const String& language)
+{
+    for (const auto& [code, face] : kInterfaceFaces)
+        if (language == code)
+            peer_->SetInterfaceFontFamily(InstalledFace(face));
+    return peer_->LoadQtTranslation(language);
+}
+
+String TApplication::InstalledFace(const String& face) const
+{
+    if (!peer_ || peer_->HasFontFamily(face))
+        return face;
+    for (const TFaceSubstitution& substitution : kFaceSubstitutions)
+        if (face == substitution.face)
+            for (const String& substitute : substitution.substitutes)
+                if (peer_->HasFontFamily(substitute))
+                    return substitute;
+    return face;
+}
+
+void TApplication::SetDesktopName(const String& name)
+{
+    peer_->SetDesktopFileName(name);
+}
+
+void TApplication::SetIcon(const std::vector<std::span<const unsigned char>>& pngImages)
+{
+    peer_->SetWindowIcon(pngImages);
+}
+
+String TApplication::Title() const
+{
+    return peer_ ? peer_->Name() : String();
+}
+
+void TApplication::SetTitle(const String& title)
+{
+    if (peer_)
+        peer_->SetName(title);
+    for (TForm* form : forms_)
+        form->Peer().SetIconText(title);
+}
+
+void TApplication::AddForm(TForm* form)
+{
+    forms_.push_back(form);
+    if (!mainForm_)
+        mainForm_ = form;
+    form->CompleteCreation();
+}
+
+void TApplication::RemoveForm(TForm* form)
+{
+    std::erase(forms_, form);
+    if (closeKept_ == form)
+        closeKept_ = nullptr;
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->Show();
+    if (terminated_)
+        return;
+    peer_->Run();
+    // The event loop ended without the application ending it: the window system ended it, its
+    // display gone (Qt 6.4 ends the process with 1 there itself; later versions return).
+    if (!terminated_)
+        ExitCode = 1;
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    if (peer_)
+        peer_->Quit();
+}
+
+void TApplication::ProcessMessages()
+{
+    peer_->ProcessEvents();
+}
+
+void TApplication::RunBlocking(const std::function<void()>& call)
+{
+    if (!peer_) {
+        call();
+        return;
+    }
+    std::exception_ptr raised;
+    peer_->AnswerWhile([&call, &raised] {
+        try {
+            call();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+    });
+    if (raised)
+        std::rethrow_exception(raised);
+}
+
+void TApplication::CloseKeptForm()
+{
+    if (TForm* form = std::exchange(closeKept_, nullptr))
+        form->Close();
+}
+
+int TApplication::MessageBox(const String& text, const String& caption, int flags)
+{
+    struct WaitingForTheUser {
+        WaitingForTheUser() { Screen->BoxOpened(); }
+        ~WaitingForTheUser() { Screen->BoxClosed(); }
+    } waiting;
+    if (seam_)
+        return seam_({text, caption, flags});
+    // One press, one command, through boxes: the press that opened the box (an Enter held down on
+    // the input) is not the box's, nor is the one that closed it the form's. While such a key is
+    // held, its repeats neither close the box nor, once it has closed, act again, and its release
+    // ends nothing; the box waits for a new press.
+    using TStroke = TKeyStrokes::TStroke;
+    TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
+    const auto notTheBoxs = [&keys](const TKeyMessage& message) {
+        const TStroke stroke = keys.Classify(message);
+        return message.Key != 0 && !IsModifierKey(message.Key) &&
+               (stroke == TStroke::Repeat || stroke == TStroke::Unpaired);
+    };
+    peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
+                          mainForm_ ? &mainForm_->Peer() : nullptr, notTheBoxs);
+    if (mainForm_)
+        mainForm_->KeyStrokes() = keys.HandedOn();
+    return IDOK;
+}
+
+bool TApplication::ShowingModalBox() const
+{
+    return Screen && Screen->boxesOpen_ > 0;
+}
+
+bool TApplication::HighContrastWanted() const
+{
+    if (!peer_)
+        return false;
+    if (peer_->QtContrastPreferenceHigh())
+        return true;
+    // Where Qt does not know (before 6.10), or is not told (no desktop portal): GTK's high-contrast
+    // themes ("HighContrast", "HighContrastInverse"), named for the program, or by the desktop in
+    // X's settings, as GNOME's settings daemon names "HighContrast" while its switch is on.
+    const auto highContrast = [](std::string_view theme) {
+        constexpr std::string_view prefix = "highcontrast";
+        return theme.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), theme.begin(),
+                          [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+    };
+    if (const char* named = std::getenv("GTK_THEME"); named && highContrast(named))
+        return true;
+    const std::optional<std::string> desktop = vcl::XSettingText(peer_->DesktopSettings(), "Net/ThemeName");
+    return desktop && highContrast(*desktop);
+}
+
+void TApplication::ShowException(const Exception& exception)
+{
+    MessageBox(exception.Message(), Title(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(const Exception& exception)
+{
+    ShowException(exception);
+}
+
+TMessageBoxSeam TApplication::SetMessageBoxSeam(TMessageBoxSeam seam)
+{
+    return std::exchange(seam_, std::move(seam));
+}

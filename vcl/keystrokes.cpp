@@ -1,0 +1,63 @@
+// The key strokes a form follows: which key message is a press, a repeat or a release.
+#include "vcl/forms.h"
+
+TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
+{
+    for (auto& [held, state] : keys_)
+        if (held == key)
+            return state;
+    return keys_.emplace_back(key, TKeyState{}).second;
+}
+
+TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
+{
+    if (message.Pressed && !IsModifierKey(message.Key))
+        for (auto& [held, state] : keys_)
+            if (held != message.Key)
+                state.repeats = false;
+    if (message.Key == 0)
+        return message.Pressed ? TStroke::Press : TStroke::Unpaired;
+    TKeyState& key = StateOf(message.Key);
+    // A time stamp of 0 is none: it pairs with nothing.
+    const bool stamped = message.Time != 0;
+    if (message.Pressed) {
+        // X sends a repeat's release first, then its press with the same time stamp.
+        const bool pairedWithRelease = message.RepeatFlag || (stamped && message.Time == key.lastRelease);
+        const bool repeat = pairedWithRelease || (key.down && key.repeats);
+        key.repeats = true;
+        // A repeat that came without its release first may have it still to come, with its time
+        // stamp; not where repeats come as presses alone, the key's release then ends the press
+        // however close it follows the last repeat.
+        key.awaitsRelease = repeat && !pairedWithRelease && !key.lastWasRepeat;
+        key.lastWasRepeat = repeat;
+        key.pressedByUser = key.pressedByUser || !repeat;
+        key.down = true;
+        key.lastPress = message.Time;
+        return repeat ? TStroke::Repeat : TStroke::Press;
+    }
+    // A release in the millisecond of a repeat's press is that repeat's while the user holds a key
+    // pressed here; of a key held from elsewhere (a box), it lets the key go: a tap whose press
+    // and release share a time stamp (remote desktops, on-screen keyboards) must not leave it down.
+    const bool partOfRepeat = message.RepeatFlag ||
+                              (key.awaitsRelease && key.pressedByUser && stamped && message.Time == key.lastPress);
+    key.awaitsRelease = false;
+    key.lastWasRepeat = false;
+    key.lastRelease = message.Time;
+    if (partOfRepeat)
+        return TStroke::Unpaired;
+    // Unflagged, a repeat's release looks like the user letting go: it ends the press, and the
+    // repeats that follow, each paired by its time stamp, start nothing new.
+    const bool endsPress = key.pressedByUser;
+    key.down = false;
+    key.repeats = false;
+    key.pressedByUser = false;
+    return endsPress ? TStroke::Release : TStroke::Unpaired;
+}
+
+TKeyStrokes TKeyStrokes::HandedOn() const
+{
+    TKeyStrokes handedOn = *this;
+    for (auto& [key, state] : handedOn.keys_)
+        state.pressedByUser = false;
+    return handedOn;
+}

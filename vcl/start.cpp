@@ -1,0 +1,37 @@
+// The plan of the platform's start: the window systems tried and Qt's scaling, from the environment.
+#include "vcl/forms.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
+                               const std::function<int()>& displayDpi)
+{
+    // The window systems preferred whose displays are named, unless the user has chosen.
+    TStartPlan plan;
+    if (!environment.UserChosePlatform)
+        for (const TWindowSystem system : preferred)
+            if (system == TWindowSystem::X11 ? environment.XDisplayNamed : environment.WaylandDisplayNamed)
+                plan.Systems.push_back(system);
+    // The forms scale to the screen's resolution, as the platform's do, and Qt scales nothing. Qt
+    // then works in the screen's own pixels, and so does all it tells the desktop: where the window
+    // is, where assistive technology finds each control, where an input method opens its
+    // candidates. Scaled by Qt, all of these would be Qt's device-independent pixels, which Qt 6.4
+    // to 6.11 hand on unconverted. A user's own choice of Qt's scaling stands.
+    if (environment.UserSetQtScaling)
+        return plan;
+    plan.QtScalingOff = true;
+    // On X, a scale factor asked of Qt becomes a higher resolution. It must be known before Qt
+    // starts, which is when Qt reads it: the display's own is asked of a connection of its own, the
+    // one time a start opens a second. (On Wayland, Qt's factor stays as the user set it.)
+    const bool onX = environment.UserChosePlatform ? environment.UsersPlatformIsX
+                                                   : !plan.Systems.empty() && plan.Systems.front() == TWindowSystem::X11;
+    if (environment.ScaleFactor <= 0 || !onX)
+        return plan;
+    int dpi = environment.FontDpi > 0 ? environment.FontDpi : displayDpi();
+    if (dpi <= 0)
+        dpi = 96; // Qt's own resolution where the display names none
+    plan.FontDpi = static_cast<int>(std::lround(dpi * environment.ScaleFactor));
+    return plan;
+}
