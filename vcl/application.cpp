@@ -22,14 +22,12 @@ namespace {
 // The platform's font faces that forms and boxes name, and the installed faces that show the same
 // script in their place, the first installed one taken: for Japanese, the proportional gothic
 // first, then other Japanese faces.
-struct TFaceSubstitution {
-    const char16_t* face;
-    std::vector<String> substitutes;
-};
-const TFaceSubstitution kFaceSubstitutions[] = {
-    {u"ＭＳ Ｐゴシック", {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"}},
-    {u"MS UI Gothic", {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic", u"TakaoPGothic"}},
-};
+std::vector<std::pair<String, std::vector<String>>> PlatformStandInFaces()
+{
+    const std::vector<String> japanese = {u"IPAPGothic", u"IPAGothic", u"Noto Sans CJK JP", u"VL PGothic",
+                                          u"TakaoPGothic"};
+    return {{u"ＭＳ Ｐゴシック", japanese}, {u"MS UI Gothic", japanese}};
+}
 
 // The face in which the platform writes its boxes and menus, by language.
 const std::pair<const char16_t*, const char16_t*> kInterfaceFaces[] = {
@@ -58,7 +56,7 @@ void vcl::Dispatch(const std::function<void()>& handler) noexcept
         Application->CloseKeptForm();
 }
 
-TApplication::TApplication()
+TApplication::TApplication() : standInFaces_(PlatformStandInFaces())
 {
     Application = this;
 }
@@ -110,12 +108,22 @@ String TApplication::InstalledFace(const String& face) const
 {
     if (!peer_ || peer_->HasFontFamily(face))
         return face;
-    for (const TFaceSubstitution& substitution : kFaceSubstitutions)
-        if (face == substitution.face)
-            for (const String& substitute : substitution.substitutes)
-                if (peer_->HasFontFamily(substitute))
-                    return substitute;
+    for (const auto& [named, standIns] : standInFaces_)
+        if (face == named)
+            for (const String& standIn : standIns)
+                if (peer_->HasFontFamily(standIn))
+                    return standIn;
     return face;
+}
+
+void TApplication::SetStandInFaces(const String& face, std::vector<String> standIns)
+{
+    const auto named = std::find_if(standInFaces_.begin(), standInFaces_.end(),
+                                    [&](const auto& entry) { return entry.first == face; });
+    if (named != standInFaces_.end())
+        named->second = std::move(standIns);
+    else
+        standInFaces_.emplace_back(face, std::move(standIns));
 }
 
 void TApplication::SetDesktopName(const String& name)

@@ -239,6 +239,10 @@ public:
     // out fallback faces for it, at every first use of each script and size, a sixth of the
     // start-up's instructions.
     String InstalledFace(const String& face) const;
+    // Names the installed faces that stand in for `face` where it is not installed, in the order
+    // tried, in place of those named before: the library names some for the platform's Japanese
+    // faces ("ＭＳ Ｐゴシック", "MS UI Gothic").
+    void SetStandInFaces(const String& face, std::vector<String> standIns);
     // The program's name toward the user: the task bar's text.
     String Title() const;
     void SetTitle(const String& title);
@@ -307,6 +311,8 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     TMessageBoxSeam seam_;
+    // Each face a form or box may name, and the installed faces that stand in for it.
+    std::vector<std::pair<String, std::vector<String>>> standInFaces_;
     // The event handlers running, nested: each of Dispatch's calls that has not returned.
     int handlersRunning_ = 0;
     // The form asked to close while a handler ran.

@@ -975,6 +975,13 @@ TEST_F(LibraryTest, AFaceNotInstalledIsShownInOneThatIs)
     EXPECT_TRUE(QFontDatabase::writingSystems(Q(gothic)).contains(QFontDatabase::Japanese));
     form_->Font()->SetName(u"ＭＳ Ｐゴシック");
     EXPECT_EQ(window_->font().family(), Q(gothic)) << "the form's font";
+    // A program's own stand-ins, tried in its order; for a face the library names, in place of its.
+    Application->SetStandInFaces(u"No Such Face", {u"Nor This One", installed});
+    EXPECT_EQ(Application->InstalledFace(u"No Such Face"), installed);
+    Application->SetStandInFaces(u"ＭＳ Ｐゴシック", {u"Nor This One", installed});
+    EXPECT_EQ(Application->InstalledFace(u"ＭＳ Ｐゴシック"), installed);
+    Application->SetStandInFaces(u"No Such Face", {});
+    Application->SetStandInFaces(u"ＭＳ Ｐゴシック", {gothic});
 }
 
 TEST_F(LibraryTest, TaskBarNamesTheWindowByTheApplicationsTitle)
