@@ -60,24 +60,29 @@ public:
     // each key from the window system as it comes and hands a copy on to the window once the
     // screen reader has heard it. A filter installed before the bridge's runs after it, and sees
     // each key once, the bridge's copy where there is one.
-    static void Install() { qApp->installEventFilter(&Instance()); }
-    static void Remove() { qApp->removeEventFilter(&Instance()); }
+    KeysOfBox() { qApp->installEventFilter(this); }
+    ~KeysOfBox() override { qApp->removeEventFilter(this); }
+    KeysOfBox(const KeysOfBox&) = delete;
+    KeysOfBox& operator=(const KeysOfBox&) = delete;
 
     // The box, and the front's judge of its keys, while it lives.
     class Shown {
     public:
-        Shown(QWidget* box, const std::function<bool(const TKeyMessage&)>& taken)
-            : previous_(std::exchange(Instance().box_, {box, &taken}))
+        Shown(KeysOfBox& keys, QWidget* box, const std::function<bool(const TKeyMessage&)>& taken)
+            : keys_(keys), previous_(std::exchange(keys.box_, {box, &taken}))
         {
-            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&Instance());
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&keys_);
         }
         ~Shown()
         {
-            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(&Instance());
-            Instance().box_ = previous_;
+            QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(&keys_);
+            keys_.box_ = previous_;
         }
+        Shown(const Shown&) = delete;
+        Shown& operator=(const Shown&) = delete;
 
     private:
+        KeysOfBox& keys_;
         std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> previous_;
     };
 
@@ -110,12 +115,6 @@ protected:
     }
 
 private:
-    static KeysOfBox& Instance()
-    {
-        static KeysOfBox keys;
-        return keys;
-    }
-
     bool Taken(const TKeyMessage& message)
     {
         bool taken = false;
@@ -178,6 +177,8 @@ struct ApplicationPeer::QtState {
     int argc = static_cast<int>(argv.size()) - 1;
     MessagesHeld messages;
     QApplication app{argc, argv.data()};
+    // The keys that reach the application while a box is open, followed from the start.
+    KeysOfBox keysOfBox;
 };
 
 QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
@@ -226,12 +227,10 @@ ApplicationPeer::ApplicationPeer(const TStartPlan& plan) : qt_(std::make_unique<
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
     InstallFocusWord();
-    KeysOfBox::Install();
 }
 
 ApplicationPeer::~ApplicationPeer()
 {
-    KeysOfBox::Remove();
     RemoveFocusWord();
     QAccessible::removeFactory(AccessibleLibraryWidget);
 }
@@ -371,7 +370,7 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
     // After the modality, which sets the box's window flags anew.
     if (LibraryDrawsFrames())
         DrawFrame(&box, true);
-    KeysOfBox::Shown keys(&box, keyTaken);
+    KeysOfBox::Shown keys(qt_->keysOfBox, &box, keyTaken);
     BlockedWindowCloses closes;
     box.exec();
 }
