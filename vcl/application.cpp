@@ -94,6 +94,11 @@ void TApplication::Initialize()
     // reader's bridge hands keys on (Qt's passes on copies without it). Repeats as presses alone,
     // as the platform sends them, need no time stamp.
     peer_->AskForRepeatsAsPresses();
+    // On Wayland, where the compositor draws no frames (no server-side decorations) and the user
+    // has not turned them off, the library frames its windows: Qt's own frames there offer
+    // minimise, maximise and resizing whatever the window asks for. Asked once: the platform, and
+    // what the compositor offers, stay for the run.
+    drawsFrames_ = peer_->OnWayland() && !peer_->FramesTurnedOff() && !peer_->CompositorDrawsFrames();
 }
 
 bool TApplication::SetLanguage(const String& language)
@@ -236,7 +241,7 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
                (stroke == TStroke::Repeat || stroke == TStroke::Unpaired);
     };
     peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
-                          mainForm_ ? &mainForm_->Peer() : nullptr, notTheBoxs);
+                          mainForm_ ? &mainForm_->Peer() : nullptr, drawsFrames_, notTheBoxs);
     if (mainForm_)
         mainForm_->KeyStrokes() = keys.HandedOn();
     return IDOK;

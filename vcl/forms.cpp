@@ -65,7 +65,8 @@ void TForm::ApplyFrame()
     const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
     Peer().SetFrame({.CloseBox = (borderIcons_ & biSystemMenu) != 0,
                      .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
-                     .MaximizeBox = (borderIcons_ & biMaximize) && !dialog});
+                     .MaximizeBox = (borderIcons_ & biMaximize) && !dialog,
+                     .DrawnByLibrary = Application && Application->DrawsFrames()});
     SetClientSize(ClientWidth(), ClientHeight());
 }
 

@@ -294,6 +294,9 @@ public:
     // it, else a high-contrast GTK theme, named for the program or by the desktop.
     bool HighContrastWanted() const;
 
+    // Whether the library draws the frames of its windows, as the window system draws none.
+    bool DrawsFrames() const { return drawsFrames_; }
+
     // The platform's side, for the library's own classes; null before Initialize.
     vcl::ApplicationPeer* Peer() const { return peer_.get(); }
 
@@ -311,6 +314,7 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     TMessageBoxSeam seam_;
+    bool drawsFrames_ = false;
     // Each face a form or box may name, and the installed faces that stand in for it.
     std::vector<std::pair<String, std::vector<String>>> standInFaces_;
     // The event handlers running, nested: each of Dispatch's calls that has not returned.

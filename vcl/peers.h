@@ -168,6 +168,9 @@ struct TFrame {
     bool CloseBox = true;
     bool MinimizeBox = true;
     bool MaximizeBox = true;
+    // A title bar of the library's own, where the window system draws none (see
+    // TApplication::DrawsFrames).
+    bool DrawnByLibrary = false;
 };
 
 // The form's top-level window, whose client area holds the controls.
@@ -254,11 +257,18 @@ public:
     // The settings the desktop gives its programs, as X holds them (XSETTINGS); empty off X.
     std::string DesktopSettings() const;
 
-    // An application-modal box with an OK button over `owner`; returns when the user closes it.
-    // Each key that reaches the application meanwhile goes to `keyTaken` first, and the box does
-    // not see those of its keys that it takes.
+    // Whether the platform is Wayland, whose compositor may leave windows' frames to the program.
+    bool OnWayland() const;
+    // Whether the user has asked Qt for windows without frames on Wayland.
+    bool FramesTurnedOff() const;
+    // Whether the Wayland compositor draws the frames of windows (offers xdg-decoration).
+    bool CompositorDrawsFrames() const;
+
+    // An application-modal box with an OK button over `owner`, framed by the library where
+    // `drawFrame`; returns when the user closes it. Each key that reaches the application
+    // meanwhile goes to `keyTaken` first, and the box does not see those of its keys that it takes.
     void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                        const std::function<bool(const TKeyMessage&)>& keyTaken);
+                        bool drawFrame, const std::function<bool(const TKeyMessage&)>& keyTaken);
 
 private:
     struct QtState;

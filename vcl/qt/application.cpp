@@ -347,8 +347,23 @@ int ApplicationPeer::LogicalDotsPerInch() const
     return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
 }
 
+bool ApplicationPeer::OnWayland() const
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool ApplicationPeer::FramesTurnedOff() const
+{
+    return qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+}
+
+bool ApplicationPeer::CompositorDrawsFrames() const
+{
+    return vcl::CompositorDrawsFrames();
+}
+
 void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                                     const std::function<bool(const TKeyMessage&)>& keyTaken)
+                                     bool drawFrame, const std::function<bool(const TKeyMessage&)>& keyTaken)
 {
     QWidget* parent = QApplication::activeWindow();
     if (!parent && owner)
@@ -368,7 +383,7 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
 #endif
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the box's window flags anew.
-    if (LibraryDrawsFrames())
+    if (drawFrame)
         DrawFrame(&box, true);
     KeysOfBox::Shown keys(qt_->keysOfBox, &box, keyTaken);
     BlockedWindowCloses closes;

@@ -124,7 +124,7 @@ void FormPeer::SetFrame(const TFrame& frame)
     if (frame.MaximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     widget_->setWindowFlags(flags);
-    if (LibraryDrawsFrames())
+    if (frame.DrawnByLibrary)
         DrawFrame(widget_, frame.CloseBox);
 }
 

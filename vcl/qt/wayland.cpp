@@ -26,10 +26,6 @@
 
 namespace vcl {
 
-namespace {
-
-// Whether the compositor offers to draw the frames of windows (xdg-decoration), which Qt then asks
-// it to do.
 bool CompositorDrawsFrames()
 {
 #ifdef VCL_HAS_WAYLAND_CLIENT
@@ -60,6 +56,8 @@ bool CompositorDrawsFrames()
     return false;
 #endif
 }
+
+namespace {
 
 // The close box: a round button with a cross, as GNOME draws it, named as Qt names a close button.
 class CloseBox : public QAbstractButton {
@@ -211,15 +209,6 @@ QAccessibleInterface* AccessibleTitleBar(QObject* object)
     if (!widget || widget->objectName() != QLatin1String("TitleBar") || widget->parentWidget() != widget->window())
         return nullptr;
     return new AccessibleBar(widget);
-}
-
-bool LibraryDrawsFrames()
-{
-    // Asked once, at the first window: the platform, and what the compositor offers, stay for the run.
-    static const bool draws = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-                              !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") &&
-                              !CompositorDrawsFrames();
-    return draws;
 }
 
 void DrawFrame(QWidget* window, bool closeBox)

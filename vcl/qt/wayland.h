@@ -8,10 +8,9 @@ class QWidget;
 
 namespace vcl {
 
-// Whether the library draws the frames of its windows itself: on Wayland, where the compositor
-// draws none (no server-side decorations) and the user has not turned frames off. Qt's own frames
-// there offer minimise, maximise and resizing whatever the window asks for.
-bool LibraryDrawsFrames();
+// Whether the Wayland compositor offers to draw the frames of windows (xdg-decoration), which Qt
+// then asks it to do; false off Wayland.
+bool CompositorDrawsFrames();
 
 // Frames a top-level window with a title bar of the library's own: the window's title, the close
 // box where `closeBox`, moving by a drag, and nothing else (no resizing, no maximising), as a
