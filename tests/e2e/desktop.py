@@ -545,6 +545,11 @@ class Desktop:
         self._start(command + (["--xwayland"] if xwayland else []))
         wait_until(lambda: os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], socket)), what="weston")
         self.env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+        # Mesa 22.3's llvmpipe (Debian 12), which Qt's Wayland platform starts for EGL as the program
+        # starts, loses memory at the program's exit in a module it unloads then, which LeakSanitizer
+        # names for no suppression (seen on a 15-core machine; 2-core ones passed before). Mesa's softpipe,
+        # in its place, loses none; the program draws its windows without either.
+        self.env["GALLIUM_DRIVER"] = "softpipe"
         if xwayland:
             def listening():
                 with open(log, encoding="utf-8", errors="replace") as f:
