@@ -118,6 +118,19 @@ void TControl::ColorsChanged()
     KeepTextReadable();
 }
 
+void TControl::KeepSelectionReadable()
+{
+    const auto [background, text] = peer_->DesktopSelectionColors();
+    // The desktop is asked whether the user wants high contrast only where the answer matters.
+    if (ContrastRatio(background, text) >= kHighContrast) {
+        peer_->SetSelectionColor(clDefault);
+        return;
+    }
+    const double contrast = Application && Application->HighContrastWanted() ? kHighContrast : kReadableContrast;
+    peer_->SetSelectionColor(ContrastRatio(background, text) >= contrast ? clDefault
+                                                                         : ReadableBackground(background, text, contrast));
+}
+
 void TControl::KeepTextReadable()
 {
     // The desktop's own colours are made to go together; a fixed background may clash with its text
@@ -201,6 +214,12 @@ void TEdit::SetText(const String& text)
 void TEdit::SetReadOnly(bool readOnly)
 {
     vcl::PeerOf<vcl::EditPeer>(*this).SetReadOnly(readOnly);
+}
+
+void TEdit::ColorsChanged()
+{
+    TControl::ColorsChanged();
+    KeepSelectionReadable();
 }
 
 void TEdit::Entered(bool byMouse)
@@ -376,6 +395,12 @@ TMemo::TMemo(TForm* owner) : TControl(owner, std::make_unique<vcl::MemoPeer>(*th
     // The memo has no undo: Qt would otherwise keep every line added since the last clear a
     // second time, as an undo step.
     peer.DisableUndo();
+}
+
+void TMemo::ColorsChanged()
+{
+    TControl::ColorsChanged();
+    KeepSelectionReadable();
 }
 
 void TMemo::SetReadOnly(bool readOnly)

@@ -167,6 +167,11 @@ protected:
     // modifiers goes to the form, which clicks its default button once per press.
     virtual bool KeyDown(TKey key, TShiftState shift, bool repeat);
     virtual bool KeyUp(TKey /*key*/, TShiftState /*shift*/, bool /*endsPress*/) { return false; }
+    // Selected text on the control in the desktop's highlight, made darker or lighter where its
+    // text would not read on it (Qt's own light scheme: white on #308CC6, 3.7:1); at 7:1 where the
+    // user asks for high contrast. Each control's own: a scheme may give a kind of control colours
+    // of its own (Qt's GTK theme from Qt 6.8 gives edits theirs).
+    void KeepSelectionReadable();
 
 private:
     void KeepTextReadable();
@@ -196,6 +201,7 @@ public:
     bool AutoSelect() const { return autoSelect_; }
     void SetAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
     void Entered(bool byMouse) override;
+    void ColorsChanged() override;
 
     // Events from the peer. The user pastes `text`: from the clipboard (a key, the edit's menu) or
     // from X's selection (the middle button). Returns whether the library pasted it; where it did
@@ -301,6 +307,7 @@ public:
     // log the user follows without looking.
     void SetAnnounceNewLines(bool announce) { announceNewLines_ = announce; }
     bool AnnounceNewLines() const { return announceNewLines_; }
+    void ColorsChanged() override;
 
 protected:
     // The memo takes Enter itself (a line break where it may be edited), as its widget does.

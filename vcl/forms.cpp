@@ -128,14 +128,12 @@ void TForm::UpdateDefaultButton()
 void TForm::ColorsChanged()
 {
     TControl::ColorsChanged();
-    // Selected text in the desktop's highlight, made darker or lighter where its text would not
-    // read on it (Qt's own light scheme: white on #308CC6, 3.7:1). The controls take it from the form.
-    // Where the user asks for high contrast, at 7:1.
-    const double contrast =
-        Application && Application->HighContrastWanted() ? kHighContrast : kReadableContrast;
-    const auto [background, text] = Peer().DesktopSelectionColors();
-    Peer().SetSelectionColor(ContrastRatio(background, text) >= contrast ? clDefault
-                                                                         : ReadableBackground(background, text, contrast));
+    // Each control is told too: Qt tells a control of a change of the desktop's colours only where
+    // its own would change, and not where it has set the colour that changed (a selection made
+    // readable before).
+    for (TComponent* component : Components())
+        if (auto* control = dynamic_cast<TControl*>(component))
+            control->ColorsChanged();
 }
 
 void TForm::CompleteCreation()

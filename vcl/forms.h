@@ -108,8 +108,7 @@ public:
     TKeyStrokes& KeyStrokes() { return keyStrokes_; }
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
-    // The desktop's colours have changed: selected text on the form's controls stays readable, at
-    // 7:1 where the user asks for high contrast.
+    // The desktop's colours have changed: the form's, and each of its controls'.
     void ColorsChanged() override;
     // The window is asked to close (its close box, the window manager, Close); returns whether it
     // closes. A form always closes, and closing the main form ends the application. A request that

@@ -754,6 +754,31 @@ TEST_F(LibraryTest, SelectedTextReadsInEveryColourScheme)
     QApplication::setPalette(desktop);
 }
 
+TEST_F(LibraryTest, SelectedTextReadsWhereASchemeGivesEditsColoursOfTheirOwn)
+{
+    // As Qt's GTK theme does from Qt 6.8: edits get GTK's entry colours, apart from the window's
+    // (GTK's HighContrast: white on #1B6ACB for an entry, 5.4:1). Asked for high contrast, the
+    // edit's own selection reads at 7:1, whatever the window's reads at.
+    qputenv("GTK_THEME", "HighContrast");
+    const QPalette desktop = QApplication::palette();
+    QPalette window = desktop;
+    window.setColor(QPalette::Highlight, QColor::fromRgb(0x0b3a75));
+    window.setColor(QPalette::HighlightedText, Qt::white);
+    QPalette edits = desktop;
+    edits.setColor(QPalette::Highlight, QColor::fromRgb(0x1b6acb));
+    edits.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(window);
+    QApplication::setPalette(edits, "QLineEdit");
+    QCoreApplication::sendPostedEvents();
+    const QPalette shown = FindIn<QWidget>(window_, "Edit")->palette();
+    EXPECT_GE(ContrastRatio(ColourOf(shown.color(QPalette::Highlight).rgb()),
+                            ColourOf(shown.color(QPalette::HighlightedText).rgb())),
+              kHighContrast);
+    qunsetenv("GTK_THEME");
+    QApplication::setPalette(desktop, "QLineEdit");
+    QApplication::setPalette(desktop);
+}
+
 TEST_F(LibraryTest, TheFocusShowsOnEveryControlInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
