@@ -1,8 +1,9 @@
 // The program's icon as the program carries it: its images at the sizes a window shows it (16, 32,
-// 48 and 64 pixels), as PNG files hold them. Generated at build time from data/kelvarin.svg.
+// 48 and 64 pixels), as the window library shows them. Generated at build time from data/kelvarin.svg.
 #pragma once
 
-#include <span>
+#include "vcl/forms.h"
+
 #include <vector>
 
-std::vector<std::span<const unsigned char>> IconImages();
+std::vector<TIconImage> IconImages();

@@ -136,9 +136,9 @@ void TApplication::SetDesktopName(const String& name)
     peer_->SetDesktopFileName(name);
 }
 
-void TApplication::SetIcon(const std::vector<std::span<const unsigned char>>& pngImages)
+void TApplication::SetIcon(const std::vector<TIconImage>& images)
 {
-    peer_->SetWindowIcon(pngImages);
+    peer_->SetWindowIcon(images);
 }
 
 String TApplication::Title() const

@@ -4,6 +4,7 @@
 
 #include "vcl/controls.h"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <utility>
@@ -161,6 +162,14 @@ struct TMessageBoxRequest {
 // Shows a modal box and returns the button that closed it; see TApplication::SetMessageBoxSeam.
 using TMessageBoxSeam = std::function<int(const TMessageBoxRequest&)>;
 
+// One image of an icon: its size, and its pixels row by row, as premultiplied ARGB (alpha in the
+// high byte), as shown.
+struct TIconImage {
+    int Width = 0;
+    int Height = 0;
+    std::span<const std::uint32_t> Pixels;
+};
+
 namespace vcl {
 class ApplicationPeer;
 
@@ -247,8 +256,8 @@ public:
     void SetTitle(const String& title);
     // The name by which the desktop knows the program: the name of its desktop entry.
     void SetDesktopName(const String& name);
-    // The icon of the application's windows: one image per size, each as a PNG file holds it.
-    void SetIcon(const std::vector<std::span<const unsigned char>>& pngImages);
+    // The icon of the application's windows: one image per size.
+    void SetIcon(const std::vector<TIconImage>& images);
 
     // Creates a form owned by the application; the first one created becomes the main form. The form
     // is scaled to the screen and the reference set before the form's OnCreate runs.

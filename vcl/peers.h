@@ -230,8 +230,8 @@ public:
     void SetName(const String& name);
     // The name of the desktop entry that describes the program.
     void SetDesktopFileName(const String& name);
-    // The window icon from PNG images, one per size.
-    void SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages);
+    // The window icon, one image per size.
+    void SetWindowIcon(const std::vector<TIconImage>& images);
     // Whether a font family of this name is installed.
     bool HasFontFamily(const String& family) const;
     // The face of what Qt draws of its own: boxes, menus.

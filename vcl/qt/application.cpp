@@ -255,14 +255,18 @@ String ApplicationPeer::Name() const { return FromQ(QCoreApplication::applicatio
 void ApplicationPeer::SetName(const String& name) { QCoreApplication::setApplicationName(ToQ(name)); }
 void ApplicationPeer::SetDesktopFileName(const String& name) { QGuiApplication::setDesktopFileName(ToQ(name)); }
 
-void ApplicationPeer::SetWindowIcon(const std::vector<std::span<const unsigned char>>& pngImages)
+void ApplicationPeer::SetWindowIcon(const std::vector<TIconImage>& images)
 {
     QIcon icon;
-    // Read as PNG: letting Qt guess the format would load every image plugin, the SVG renderer
-    // among them, at each start.
-    for (const std::span<const unsigned char> png : pngImages)
-        if (const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "png"); !image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+    for (const TIconImage& image : images) {
+        if (image.Width <= 0 || image.Height <= 0 ||
+            image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
+            continue;
+        // Qt's image over the pixels where they are, copied once, into the pixmap.
+        const QImage pixels(reinterpret_cast<const uchar*>(image.Pixels.data()), image.Width, image.Height,
+                            image.Width * 4, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(pixels));
+    }
     QApplication::setWindowIcon(icon);
 }
 
