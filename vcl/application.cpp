@@ -69,7 +69,6 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-
 void TApplication::SetWindowSystems(std::vector<TWindowSystem> systems)
 {
     windowSystems_ = std::move(systems);
