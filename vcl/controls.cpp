@@ -175,7 +175,8 @@ bool TControl::KeyMessage(const TKeyMessage& message)
         return false;
     using TStroke = TKeyStrokes::TStroke;
     const TStroke stroke = form->KeyStrokes().Classify(message);
-    // Keys the library has no code for are the widget's: typing, moving the caret, Tab.
+    // A key with no code is the widget's, as is every key the control does not take (typing,
+    // moving the caret, Tab).
     if (message.Key == 0)
         return false;
     if (message.Pressed)

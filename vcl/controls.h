@@ -86,11 +86,56 @@ struct TRect {
     int Left, Top, Width, Height;
 };
 
-// The keys the library gives meaning to, by the library's codes.
+// The keys of the keyboard by the library's codes, the platform's virtual-key codes: a letter's and a
+// digit's are its capital's and its digit's character code ('A', '0'); a key that types a sign,
+// the code of its key on the US layout. 0 for a key with no code.
 using TKey = unsigned short;
+constexpr TKey VK_BACK = 0x08;
+constexpr TKey VK_TAB = 0x09;
+constexpr TKey VK_CLEAR = 0x0C;
 constexpr TKey VK_RETURN = 0x0D;
+constexpr TKey VK_PAUSE = 0x13;
+constexpr TKey VK_CAPITAL = 0x14; // Caps Lock
+constexpr TKey VK_KANA = 0x15;    // ひらがな/カタカナ
+constexpr TKey VK_KANJI = 0x19;   // 半角/全角
 constexpr TKey VK_ESCAPE = 0x1B;
+constexpr TKey VK_CONVERT = 0x1C;    // 変換
+constexpr TKey VK_NONCONVERT = 0x1D; // 無変換
 constexpr TKey VK_SPACE = 0x20;
+constexpr TKey VK_PRIOR = 0x21; // Page Up
+constexpr TKey VK_NEXT = 0x22;  // Page Down
+constexpr TKey VK_END = 0x23;
+constexpr TKey VK_HOME = 0x24;
+constexpr TKey VK_LEFT = 0x25;
+constexpr TKey VK_UP = 0x26;
+constexpr TKey VK_RIGHT = 0x27;
+constexpr TKey VK_DOWN = 0x28;
+constexpr TKey VK_SNAPSHOT = 0x2C; // Print Screen
+constexpr TKey VK_INSERT = 0x2D;
+constexpr TKey VK_DELETE = 0x2E;
+constexpr TKey VK_HELP = 0x2F;
+constexpr TKey VK_APPS = 0x5D; // the menu key
+constexpr TKey VK_NUMPAD0 = 0x60; // to VK_NUMPAD0 + 9
+constexpr TKey VK_MULTIPLY = 0x6A;
+constexpr TKey VK_ADD = 0x6B;
+constexpr TKey VK_SEPARATOR = 0x6C;
+constexpr TKey VK_SUBTRACT = 0x6D;
+constexpr TKey VK_DECIMAL = 0x6E;
+constexpr TKey VK_DIVIDE = 0x6F;
+constexpr TKey VK_F1 = 0x70; // to VK_F1 + 23, F24
+constexpr TKey VK_NUMLOCK = 0x90;
+constexpr TKey VK_SCROLL = 0x91;
+constexpr TKey VK_OEM_1 = 0xBA;      // ; :
+constexpr TKey VK_OEM_PLUS = 0xBB;   // = +
+constexpr TKey VK_OEM_COMMA = 0xBC;  // , <
+constexpr TKey VK_OEM_MINUS = 0xBD;  // - _
+constexpr TKey VK_OEM_PERIOD = 0xBE; // . >
+constexpr TKey VK_OEM_2 = 0xBF;      // / ?
+constexpr TKey VK_OEM_3 = 0xC0;      // ` ~
+constexpr TKey VK_OEM_4 = 0xDB;      // [ {
+constexpr TKey VK_OEM_5 = 0xDC;      // \ | (¥ on the Japanese layout)
+constexpr TKey VK_OEM_6 = 0xDD;      // ] }
+constexpr TKey VK_OEM_7 = 0xDE;      // ' "
 // The modifier keys themselves, pressed or released alone.
 constexpr TKey VK_SHIFT = 0x10;
 constexpr TKey VK_CONTROL = 0x11;

@@ -33,30 +33,95 @@ QPoint ClientOrigin(const QWidget* widget)
     return widget ? widget->contentsRect().topLeft() : QPoint();
 }
 
-// The library's code for a Qt key; 0 for a key the library names no code for.
-TKey LibraryKey(int qtKey)
+// The library's code for a Qt key; 0 for a key the platform's keyboard has no code for. Qt names
+// a key by what it types: a sign's key is found as the US layout places it, as the platform's
+// codes are.
+TKey LibraryKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return static_cast<TKey>(qtKey); // 'A' to 'Z'
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return static_cast<TKey>((modifiers & Qt::KeypadModifier) ? VK_NUMPAD0 + (qtKey - Qt::Key_0) : qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return static_cast<TKey>(VK_F1 + (qtKey - Qt::Key_F1));
+    const bool keypad = modifiers & Qt::KeypadModifier;
     switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB; // Shift+Tab
+    case Qt::Key_Clear: return VK_CLEAR;
     case Qt::Key_Return:
-    case Qt::Key_Enter: // on the keypad
-        return VK_RETURN;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Shift:
-        return VK_SHIFT;
-    case Qt::Key_Control:
-        return VK_CONTROL;
+    case Qt::Key_Enter: return VK_RETURN; // on the keypad
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Hiragana_Katakana:
+    case Qt::Key_Hiragana:
+    case Qt::Key_Katakana: return VK_KANA;
+    case Qt::Key_Zenkaku_Hankaku:
+    case Qt::Key_Zenkaku:
+    case Qt::Key_Hankaku:
+    case Qt::Key_Kanji: return VK_KANJI;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Henkan: return VK_CONVERT;
+    case Qt::Key_Muhenkan: return VK_NONCONVERT;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Help: return VK_HELP;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : '8';
+    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_Comma: return keypad ? VK_SEPARATOR : VK_OEM_COMMA;
+    // The signs a digit's key types with Shift on the US layout.
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar:
+    case Qt::Key_yen: return VK_OEM_5;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-        return VK_MENU;
+    case Qt::Key_AltGr: return VK_MENU;
     case Qt::Key_Meta:
     case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-        return VK_LWIN;
-    default:
-        return 0;
+    case Qt::Key_Super_R: return VK_LWIN;
+    default: return 0;
     }
 }
 
@@ -234,7 +299,7 @@ public:
 
 TKeyMessage KeyMessageOf(QEvent::Type type, int key, unsigned long time, Qt::KeyboardModifiers modifiers, bool repeat)
 {
-    return {.Key = LibraryKey(key),
+    return {.Key = LibraryKey(key, modifiers),
             .Pressed = type == QEvent::KeyPress,
             .Time = time,
             .Shift = ShiftState(modifiers),

@@ -1,6 +1,7 @@
 // The window library: conversions, the screen cursor, the event dispatch, modal boxes, the memo's
 // lines and the check box's click event.
 #include "vcl/tests/support.h"
+#include "vcl/qt/qt.h"
 #include "vcl/xsettings.h"
 
 #include <QAccessible>
@@ -8,6 +9,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -479,6 +482,56 @@ const HeldFromABoxCase kHeldFromABoxCases[] = {
     {"a modifier does not stop the repeat", {{'S', 'P', 650}, {'R', 'P', 700}, {'R', 'R', 900}}, "Pru"},
 };
 
+// Keys as Qt names them, and the library's codes for them: the platform's virtual-key codes.
+TEST(KeyCodes, EveryKeyOfTheKeyboardHasThePlatformsCode)
+{
+    struct KeyCase {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        TKey code;
+    };
+    const KeyCase cases[] = {
+        {Qt::Key_A, {}, 'A'},
+        {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
+        {Qt::Key_0, {}, '0'},
+        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7},
+        {Qt::Key_F1, {}, VK_F1},
+        {Qt::Key_F12, {}, VK_F1 + 11},
+        {Qt::Key_Return, {}, VK_RETURN},
+        {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+        {Qt::Key_Tab, {}, VK_TAB},
+        {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
+        {Qt::Key_Backspace, {}, VK_BACK},
+        {Qt::Key_Delete, {}, VK_DELETE},
+        {Qt::Key_Home, {}, VK_HOME},
+        {Qt::Key_End, Qt::KeypadModifier, VK_END}, // the keypad's, Num Lock off
+        {Qt::Key_Left, {}, VK_LEFT},
+        {Qt::Key_PageDown, {}, VK_NEXT},
+        {Qt::Key_Escape, {}, VK_ESCAPE},
+        {Qt::Key_Space, {}, VK_SPACE},
+        {Qt::Key_Menu, {}, VK_APPS},
+        {Qt::Key_Period, {}, VK_OEM_PERIOD},
+        {Qt::Key_Period, Qt::KeypadModifier, VK_DECIMAL},
+        {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
+        {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
+        {Qt::Key_Question, Qt::ShiftModifier, VK_OEM_2},
+        {Qt::Key_yen, {}, VK_OEM_5},
+        {Qt::Key_Henkan, {}, VK_CONVERT},
+        {Qt::Key_Muhenkan, {}, VK_NONCONVERT},
+        {Qt::Key_Zenkaku_Hankaku, {}, VK_KANJI},
+        {Qt::Key_Hiragana_Katakana, {}, VK_KANA},
+        {Qt::Key_Shift, Qt::ShiftModifier, VK_SHIFT},
+        {Qt::Key_AltGr, {}, VK_MENU},
+        {Qt::Key_Super_L, {}, VK_LWIN},
+        {Qt::Key_unknown, {}, 0},
+        {Qt::Key_MediaPlay, {}, 0},
+    };
+    for (const KeyCase& key : cases) {
+        const QKeyEvent event(QEvent::KeyPress, key.qtKey, key.modifiers);
+        EXPECT_EQ(vcl::KeyMessageOf(&event).Key, key.code) << QKeySequence(key.qtKey).toString().toStdString();
+    }
+}
+
 TEST(KeyStrokes, AKeyHeldFromABoxIsLetGoByATapOrAnotherKey)
 {
     using TStroke = TKeyStrokes::TStroke;
@@ -592,7 +645,7 @@ TEST_F(KeyTest, TheFormKeepsOneDefaultButton)
     EXPECT_EQ(defaults, 1);
 }
 
-TEST_F(KeyTest, KeysTheLibraryHasNoCodeForAreTheWidgets)
+TEST_F(KeyTest, KeysTheControlDoesNotTakeAreTheWidgets)
 {
     Activate(window_);
     auto* edit = Find<QLineEdit>("Edit");
