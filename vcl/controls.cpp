@@ -249,10 +249,37 @@ bool TEdit::PasteRequested(String text, TPasteFrom from)
     return true;
 }
 
-bool TEdit::TextDropped(String text, int at)
+bool TEdit::KeyDown(TKey key, TShiftState shift, bool repeat)
+{
+    const bool paste = (key == 'V' && shift == ssCtrl) || (key == VK_INSERT && shift == ssShift) ||
+                       (key == VK_F1 + 17 && shift == 0);
+    if (!paste)
+        return TControl::KeyDown(key, shift, repeat);
+    // Held, the key pastes again with each repeat, as the widget's own paste does.
+    return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(TPasteFrom::Clipboard), TPasteFrom::Clipboard);
+}
+
+bool TEdit::MiddleButtonReleased()
 {
     vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
-    if (peer.ReadOnly())
+    return peer.HasSelectionClipboard() && PasteRequested(peer.ClipboardText(TPasteFrom::Selection), TPasteFrom::Selection);
+}
+
+void TEdit::ContextMenuRequested(int screenX, int screenY)
+{
+    // The widget's own menu, in the platform's words (Qt's translations), its Paste through the
+    // library; where the library does not paste, the widget does.
+    vcl::PeerOf<vcl::EditPeer>(*this).ShowMenu(screenX, screenY, [this] {
+        return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(TPasteFrom::Clipboard),
+                              TPasteFrom::Clipboard);
+    });
+}
+
+bool TEdit::TextDropped(String text, int at, bool fromItself)
+{
+    vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
+    // Text moved within the edit is the widget's own move.
+    if (fromItself || peer.ReadOnly())
         return false;
     // Dropped text goes in where it was dropped, as one step of the undo (the widget's own drop
     // joins it to the typing before it), and ends up selected, as the widget leaves a drop.

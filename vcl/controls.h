@@ -248,14 +248,21 @@ public:
     void Entered(bool byMouse) override;
     void ColorsChanged() override;
 
-    // Events from the peer. The user pastes `text`: from the clipboard (a key, the edit's menu) or
-    // from X's selection (the middle button). Returns whether the library pasted it; where it did
-    // not (a read-only edit), the widget handles the paste as its own.
+    // The user pastes `text`: from the clipboard (a key, the edit's menu) or from X's selection
+    // (the middle button). Returns whether the library pasted it; where it did not (a read-only
+    // edit), the widget handles the paste as its own.
     enum class TPasteFrom { Clipboard, Selection };
     bool PasteRequested(String text, TPasteFrom from);
-    // The user drops `text` dragged from elsewhere at the character position `at`. Returns
-    // whether the library took it; where it did not, the widget handles the drop as its own.
-    bool TextDropped(String text, int at);
+
+    // Events from the peer. The middle button is let go over the edit: X's selection is pasted,
+    // where the window system keeps one. Returns whether the library pasted it.
+    bool MiddleButtonReleased();
+    // The user asks for the edit's menu (the right button, the menu key) at a point of the screen.
+    void ContextMenuRequested(int screenX, int screenY);
+    // The user drops `text` at the character position `at`, dragged from elsewhere or, where
+    // `fromItself`, moved within the edit. Returns whether the library took it; where it did not,
+    // the widget handles the drop as its own.
+    bool TextDropped(String text, int at, bool fromItself);
     // A one-line edit takes what comes before the first line break of text pasted or dropped into
     // it: returns true, with the text cut there, where it has one.
     static bool KeepFirstLine(String& text);
@@ -263,6 +270,10 @@ public:
     // way in (assistive technology, an input method). A one-line edit holds one line: returns true,
     // with the text and the caret mended, where a line break came in.
     static bool KeepOneLine(String& text, int& cursor);
+
+protected:
+    // The platform's keys that paste (Ctrl+V, Shift+Insert, and the paste key of Sun's keyboards, F18).
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
 
 private:
     bool autoSelect_ = true;

@@ -93,8 +93,9 @@ public:
 
 class EditPeer : public ControlPeer {
 public:
-    // Reports every paste and drop to TEdit::PasteRequested and TEdit::TextDropped, and every other
-    // change of the text to TEdit::KeepOneLine.
+    // Reports the middle button, the menu's request and every drop to the front
+    // (TEdit::MiddleButtonReleased, ContextMenuRequested, TextDropped), and every other change of
+    // the text to TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
     ~EditPeer() override;
     String Text() const override;
@@ -111,6 +112,13 @@ public:
     void Select(int start, int length);
     // Inserts text where the caret or the selection is, as a paste does: one step of the undo.
     void InsertAsOneStep(const String& text);
+    // The text of the clipboard, or of X's selection.
+    String ClipboardText(TEdit::TPasteFrom from) const;
+    // Whether the window system keeps a selection apart from the clipboard (X's).
+    bool HasSelectionClipboard() const;
+    // The widget's own menu at a point of the screen; its Paste calls `paste`, and where that does
+    // not paste, pastes as the widget's own.
+    void ShowMenu(int screenX, int screenY, const std::function<bool()>& paste);
 
 private:
     QObject* pasteRequests_;

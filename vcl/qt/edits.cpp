@@ -36,9 +36,9 @@ public:
     }
 };
 
-// Reports every paste and drop into an edit to the front, which may paste it itself: the key
-// (Ctrl+V, Shift+Insert), the edit's menu, the middle button (X's selection) and a drop from
-// elsewhere. Where the front does not, the edit pastes as its own.
+// Reports to the front what of the mouse and of drops may paste into an edit: the middle button
+// (X's selection), the request for the edit's menu, and a drop. Where the front takes none, the
+// edit handles it as its own. (The keys that paste reach the front as every key does.)
 class PasteRequests : public QObject {
 public:
     PasteRequests(TEdit& front, QLineEdit* edit) : QObject(edit), front_(front), edit_(edit)
@@ -49,15 +49,17 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        bool taken = false;
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && Paste(QClipboard::Clipboard);
         case QEvent::MouseButtonRelease:
-            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
-                   QGuiApplication::clipboard()->supportsSelection() && Paste(QClipboard::Selection);
-        case QEvent::ContextMenu:
-            ShowMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+                Dispatch([&] { taken = front_.MiddleButtonReleased(); });
+            return taken;
+        case QEvent::ContextMenu: {
+            const QPoint where = static_cast<QContextMenuEvent*>(event)->globalPos();
+            Dispatch([&] { front_.ContextMenuRequested(where.x(), where.y()); });
             return true;
+        }
         case QEvent::Drop:
             return Drop(static_cast<QDropEvent*>(event));
         default:
@@ -66,43 +68,14 @@ protected:
     }
 
 private:
-    // Returns whether the front pasted the clipboard's text.
-    bool Paste(QClipboard::Mode mode)
-    {
-        const String text = FromQ(QGuiApplication::clipboard()->text(mode));
-        const TEdit::TPasteFrom from = mode == QClipboard::Selection ? TEdit::TPasteFrom::Selection : TEdit::TPasteFrom::Clipboard;
-        bool pasted = false;
-        Dispatch([&] { pasted = front_.PasteRequested(text, from); });
-        return pasted;
-    }
-
-    // The edit's own menu, whose Paste goes through the front.
-    void ShowMenu(const QPoint& where)
-    {
-        QMenu* menu = edit_->createStandardContextMenu();
-        // The menu's Paste is the action connected to the edit's paste (by name in some versions of
-        // Qt, by member in others).
-        for (QAction* action : menu->actions()) {
-            if (QObject::disconnect(action, &QAction::triggered, edit_, &QLineEdit::paste) ||
-                QObject::disconnect(action, SIGNAL(triggered()), edit_, SLOT(paste())))
-                QObject::connect(action, &QAction::triggered, edit_, [this] {
-                    if (!Paste(QClipboard::Clipboard))
-                        edit_->paste();
-                });
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(where);
-    }
-
-    // Text moved within the edit is the edit's own.
     bool Drop(QDropEvent* drop)
     {
-        if (drop->source() == edit_ || !drop->mimeData()->hasText())
+        if (!drop->mimeData()->hasText())
             return false;
         const String text = FromQ(drop->mimeData()->text());
         const int at = edit_->cursorPositionAt(drop->position().toPoint());
         bool taken = false;
-        Dispatch([&] { taken = front_.TextDropped(text, at); });
+        Dispatch([&] { taken = front_.TextDropped(text, at, drop->source() == edit_); });
         if (taken)
             drop->acceptProposedAction();
         return taken;
@@ -304,6 +277,37 @@ void EditPeer::InsertAsOneStep(const String& text)
         endStep();
     edit->insert(ToQ(text));
     endStep();
+}
+
+String EditPeer::ClipboardText(TEdit::TPasteFrom from) const
+{
+    return FromQ(QGuiApplication::clipboard()->text(from == TEdit::TPasteFrom::Selection ? QClipboard::Selection
+                                                                                      : QClipboard::Clipboard));
+}
+
+bool EditPeer::HasSelectionClipboard() const
+{
+    return QGuiApplication::clipboard()->supportsSelection();
+}
+
+void EditPeer::ShowMenu(int screenX, int screenY, const std::function<bool()>& paste)
+{
+    auto* edit = As<QLineEdit>(widget_);
+    QMenu* menu = edit->createStandardContextMenu();
+    // The menu's Paste is the action connected to the edit's paste (by name in some versions of
+    // Qt, by member in others).
+    for (QAction* action : menu->actions()) {
+        if (QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
+            QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
+            QObject::connect(action, &QAction::triggered, edit, [edit, paste] {
+                bool pasted = false;
+                Dispatch([&] { pasted = paste(); });
+                if (!pasted)
+                    edit->paste();
+            });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QPoint(screenX, screenY));
 }
 
 } // namespace vcl

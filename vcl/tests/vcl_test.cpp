@@ -979,7 +979,7 @@ TEST_F(LibraryTest, ABlockingCallLeavesTheWindowAnsweringAndACloseRequestWaitsFo
 struct PasteCase {
     const char* what;
     int selectionStart, selectionLength; // the caret at the selection's end
-    char way;                            // 'C' the clipboard, 'S' X's selection, 'D' a drop at 1
+    char way; // 'C' the clipboard, 'S' X's selection, 'D' a drop at 1 from elsewhere, 'M' moved within
     const char16_t* text;
     bool readOnly;
     bool library;         // whether the library pasted it (else the widget pastes as its own)
@@ -996,6 +996,7 @@ const PasteCase kPasteCases[] = {
     {"a drop: its first line where dropped, selected", 0, 3, 'D', u"xy\nz", false, true, "axybc", "xy"},
     {"a drop of one line", 2, 0, 'D', u"xy", false, true, "axybc", "xy"},
     {"a drop on a read-only edit: the widget's", 1, 0, 'D', u"xy", true, false, "abc", ""},
+    {"text moved within the edit: the widget's", 1, 0, 'M', u"xy", false, false, "abc", ""},
 };
 
 TEST_F(LibraryTest, AnEditTakesTheFirstLineOfAPasteOrADropAsOneUndoStep)
@@ -1007,8 +1008,9 @@ TEST_F(LibraryTest, AnEditTakesTheFirstLineOfAPasteOrADropAsOneUndoStep)
         form_->Edit->SetText(u"abc");
         edit->setSelection(paste.selectionStart, paste.selectionLength);
         using From = TEdit::TPasteFrom;
-        const bool library = paste.way == 'D' ? form_->Edit->TextDropped(paste.text, 1)
-                                              : form_->Edit->PasteRequested(paste.text, paste.way == 'S' ? From::Selection : From::Clipboard);
+        const bool library = paste.way == 'D' || paste.way == 'M'
+                                 ? form_->Edit->TextDropped(paste.text, 1, paste.way == 'M')
+                                 : form_->Edit->PasteRequested(paste.text, paste.way == 'S' ? From::Selection : From::Clipboard);
         EXPECT_EQ(library, paste.library);
         EXPECT_EQ(edit->text(), QString::fromUtf8(paste.result));
         EXPECT_EQ(edit->selectedText(), QString::fromUtf8(paste.selected));
@@ -1038,6 +1040,15 @@ TEST_F(LibraryTest, APasteKeepsWhatFitsTheEdit)
         EXPECT_EQ(edit->text().size(), std::min(edit->maxLength(), kept + length)) << "what fits, never nothing";
         EXPECT_TRUE(edit->text().startsWith(QStringLiteral("192."))) << "the address kept before it";
     }
+    // The platform's other key that pastes.
+    form_->Edit->SetText(u"192.168.1.104");
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\n5"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("192.168.1.104")) << "the first line of the paste, empty";
+    QGuiApplication::clipboard()->setText(QStringLiteral("5\n6"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("192.168.1.1045"));
 }
 
 TEST_F(LibraryTest, AFaceNotInstalledIsShownInOneThatIs)
