@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -26,64 +30,38 @@
 
 namespace {
 
-struct Bounds {
-    int left, top, width, height;
-};
-
 struct Layout {
-    int fontHeight;
+    int fontHeight = 0;
     QSize client;
-    std::map<std::string, Bounds> controls;
+    std::map<std::string, QRect> controls;
 };
 
-// Designed at 120 dpi; at 96, 144 and 192 dpi every value is scaled by 12/15, 18/15 and 24/15,
+// The window as designed at each resolution, from the layout file the end-to-end tests read too:
+// designed at 120 dpi; at 96, 144 and 192 dpi every value is scaled by 12/15, 18/15 and 24/15,
 // rounded to nearest.
-const std::map<int, Layout> kLayouts = {
-    {120,
-     {15,
-      {610, 234},
-      {{"Label1", {8, 16, 64, 15}},
-       {"Edit1", {80, 16, 161, 23}},
-       {"Button1", {256, 16, 75, 25}},
-       {"Memo1", {8, 56, 593, 129}},
-       {"Button3", {504, 200, 89, 25}},
-       {"Edit3", {344, 16, 257, 23}},
-       {"Button4", {376, 200, 75, 25}},
-       {"CheckBox1", {8, 191, 97, 17}}}}},
-    {96,
-     {12,
-      {488, 187},
-      {{"Label1", {6, 13, 51, 12}},
-       {"Edit1", {64, 13, 129, 18}},
-       {"Button1", {205, 13, 60, 20}},
-       {"Memo1", {6, 45, 474, 103}},
-       {"Button3", {403, 160, 71, 20}},
-       {"Edit3", {275, 13, 206, 18}},
-       {"Button4", {301, 160, 60, 20}},
-       {"CheckBox1", {6, 153, 78, 14}}}}},
-    {144,
-     {18,
-      {732, 281},
-      {{"Label1", {10, 19, 77, 18}},
-       {"Edit1", {96, 19, 193, 28}},
-       {"Button1", {307, 19, 90, 30}},
-       {"Memo1", {10, 67, 712, 155}},
-       {"Button3", {605, 240, 107, 30}},
-       {"Edit3", {413, 19, 308, 28}},
-       {"Button4", {451, 240, 90, 30}},
-       {"CheckBox1", {10, 229, 116, 20}}}}},
-    {192,
-     {24,
-      {976, 374},
-      {{"Label1", {13, 26, 102, 24}},
-       {"Edit1", {128, 26, 258, 37}},
-       {"Button1", {410, 26, 120, 40}},
-       {"Memo1", {13, 90, 949, 206}},
-       {"Button3", {806, 320, 142, 40}},
-       {"Edit3", {550, 26, 411, 37}},
-       {"Button4", {602, 320, 120, 40}},
-       {"CheckBox1", {13, 306, 155, 27}}}}},
-};
+std::map<int, Layout> DesignedLayouts()
+{
+    QFile file(QStringLiteral(KELVARIN_LAYOUT));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::map<int, Layout> layouts;
+    const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto dpi = all.begin(); dpi != all.end(); ++dpi) {
+        const QJsonObject designed = dpi.value().toObject();
+        Layout& layout = layouts[dpi.key().toInt()];
+        layout.fontHeight = designed[QStringLiteral("font")].toInt();
+        const QJsonArray client = designed[QStringLiteral("client")].toArray();
+        layout.client = QSize(client[0].toInt(), client[1].toInt());
+        const QJsonObject controls = designed[QStringLiteral("controls")].toObject();
+        for (auto control = controls.begin(); control != controls.end(); ++control) {
+            const QJsonArray r = control.value().toArray();
+            layout.controls[control.key().toStdString()] = QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+        }
+    }
+    return layouts;
+}
+
+const std::map<int, Layout> kLayouts = DesignedLayouts();
 
 using WindowLayoutTest = MainWindowTest;
 
@@ -99,10 +77,11 @@ TEST_F(WindowLayoutTest, GeometryAndFontAreTheDesignScaledToTheScreen)
     const Layout& layout = kLayouts.at(ppi);
 
     EXPECT_EQ(window_->size(), layout.client);
+    ASSERT_EQ(layout.controls.size(), 8u) << "the layout file's controls";
     for (const auto& [name, bounds] : layout.controls) {
         SCOPED_TRACE(name);
         QWidget* control = Find<QWidget>(name.c_str());
-        EXPECT_EQ(control->geometry(), QRect(bounds.left, bounds.top, bounds.width, bounds.height));
+        EXPECT_EQ(control->geometry(), bounds);
         EXPECT_EQ(control->font().pixelSize(), layout.fontHeight);
         EXPECT_EQ(QFontInfo(control->font()).family(), QStringLiteral("IPAPGothic"));
     }

@@ -12,6 +12,7 @@ process.
 import collections
 import contextlib
 import ctypes
+import json
 import os
 import re
 import shutil
@@ -28,22 +29,12 @@ from Xlib.protocol import event
 
 CAPTION = "Kelvarin  Vesk Ver 1.03    2011.5.29"
 
-# Where each control of the main window is in its client area (left, top, width and height in
-# pixels) on a screen of 96, 120 (the design's), 144 and 192 dots per inch.
-BOUNDS = {
-    96: {"Label1": (6, 13, 51, 12), "Edit1": (64, 13, 129, 18), "Button1": (205, 13, 60, 20),
-         "Memo1": (6, 45, 474, 103), "Button3": (403, 160, 71, 20), "Edit3": (275, 13, 206, 18),
-         "Button4": (301, 160, 60, 20), "CheckBox1": (6, 153, 78, 14)},
-    120: {"Label1": (8, 16, 64, 15), "Edit1": (80, 16, 161, 23), "Button1": (256, 16, 75, 25),
-          "Memo1": (8, 56, 593, 129), "Button3": (504, 200, 89, 25), "Edit3": (344, 16, 257, 23),
-          "Button4": (376, 200, 75, 25), "CheckBox1": (8, 191, 97, 17)},
-    144: {"Label1": (10, 19, 77, 18), "Edit1": (96, 19, 193, 28), "Button1": (307, 19, 90, 30),
-          "Memo1": (10, 67, 712, 155), "Button3": (605, 240, 107, 30), "Edit3": (413, 19, 308, 28),
-          "Button4": (451, 240, 90, 30), "CheckBox1": (10, 229, 116, 20)},
-    192: {"Label1": (13, 26, 102, 24), "Edit1": (128, 26, 258, 37), "Button1": (410, 26, 120, 40),
-          "Memo1": (13, 90, 949, 206), "Button3": (806, 320, 142, 40), "Edit3": (550, 26, 411, 37),
-          "Button4": (602, 320, 120, 40), "CheckBox1": (13, 306, 155, 27)},
-}
+# The main window as designed (tests/layout.json, which the C++ layout tests read too), on a screen
+# of 96, 120 (the design's), 144 and 192 dots per inch: the height of its font, the size of its
+# client area, and where each control is in that area (left, top, width and height in pixels).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "layout.json"), encoding="utf-8") as _layout:
+    LAYOUTS = {int(dpi): layout for dpi, layout in json.load(_layout).items()}
+BOUNDS = {dpi: {name: tuple(bounds) for name, bounds in layout["controls"].items()} for dpi, layout in LAYOUTS.items()}
 DESIGN = BOUNDS[120]
 
 

@@ -8,13 +8,13 @@ import os
 import shutil
 import tempfile
 
-from desktop import CAPTION, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
+from desktop import CAPTION, LAYOUTS, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
 from waits import WaitJourneys
 
 APP_ID = "org.example.kelvarin"
 
 # The client area as designed, at the resolutions the sessions give (dots per inch).
-CLIENT_SIZES = {96: (488, 187), 120: (610, 234), 192: (976, 374)}
+CLIENT_SIZES = {dpi: tuple(layout["client"]) for dpi, layout in LAYOUTS.items()}
 
 
 def installed():
