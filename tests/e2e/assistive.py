@@ -29,8 +29,7 @@ class WhereAssistiveTechnologyFindsTheControls(unittest.TestCase):
                 try:
                     self.check(program, dpi * int(factor or 1))
                 finally:
-                    program.stop()
-                    wait_until(lambda: desktop.window_named(CAPTION) is None, what="the window to go")
+                    program.stop_until_gone()
 
     def check(self, program, dpi):
         import pyatspi

@@ -156,8 +156,7 @@ class Conventions(WaitJourneys, ProgramCase):
         icon = self.desktop.window_icon(window)
         self.assertEqual(sorted(icon), [16, 32, 48, 64])
         self.assertTrue(any(pixel >> 24 for pixel in icon[48][2]), "the icon shows something")
-        self.program.stop()
-        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        self.program.stop_until_gone()
         # The program alone, out of its tree: no icon files beside it.
         with tempfile.TemporaryDirectory() as folder:
             copy = shutil.copy(os.environ["KELVARIN_PROGRAM"], folder)

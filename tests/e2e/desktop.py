@@ -958,6 +958,12 @@ class Program:
             self.process.wait()
         self.output.close()
 
+    def stop_until_gone(self):
+        """Ends the program and waits until the desktop shows its window no more, so that the next
+        program's window is the only one of its caption."""
+        self.stop()
+        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+
     # What the user sees of the controls, through the accessibility bus.
     def applications(self):
         """The applications that assistive technology finds for the program's process."""

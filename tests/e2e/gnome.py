@@ -6,7 +6,7 @@ Input comes through GNOME's remote desktop interface."""
 import os
 import unittest
 
-from desktop import CAPTION, Program, ProgramCase, _Bus, selection_contrast, wait_until
+from desktop import Program, ProgramCase, _Bus, selection_contrast, wait_until
 from shells import ShellJourneys, start_shell
 
 
@@ -33,8 +33,7 @@ class GnomeJourneys(ShellJourneys, ProgramCase):
         return apps[0].removesuffix(".desktop")
 
     def test_selected_text_reads_at_seven_to_one_with_high_contrast_switched_on(self):
-        self.program.stop()
-        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        self.program.stop_until_gone()
         # GNOME's switch, as its accessibility menu sets it; its settings daemon then names the
         # high-contrast theme to X programs.
         self.desktop.gsettings("org.gnome.desktop.a11y.interface", "high-contrast", "true")

@@ -4,7 +4,7 @@ candidates where it is told the caret is, is one that records the place."""
 import os
 import unittest
 
-from desktop import CAPTION, ProgramCase, Program, designed_bounds, wait_until
+from desktop import ProgramCase, Program, designed_bounds, wait_until
 
 
 def setUpModule():
@@ -41,8 +41,7 @@ class CandidatesAtTheCaret(unittest.TestCase):
                     return places[-1] if inside and cx > field[0] + width // 2 else None
                 wait_until(in_the_field, what=f"the caret at the end of the input field {field}; "
                                               f"the panel was told {ProgramCase.caret_places()[before:]}")
-                program.stop()
-                wait_until(lambda: desktop.window_named(CAPTION) is None, what="the window to go")
+                program.stop_until_gone()
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import shutil
 import tempfile
 import unittest
 
-from desktop import CAPTION, Program, ProgramCase, check_caption_reads, luminance, wait_until, window_face
+from desktop import Program, ProgramCase, check_caption_reads, luminance, wait_until, window_face
 
 
 def kde(name):
@@ -93,8 +93,7 @@ class ColourSchemes(unittest.TestCase):
                     else:
                         self.assertEqual(shown, face, "the window's face")
                 finally:
-                    program.stop()
-                    wait_until(lambda: desktop.window_named(CAPTION) is None, what="the window to go")
+                    program.stop_until_gone()
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import os
 import shutil
 import tempfile
 
-from desktop import CAPTION, LAYOUTS, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
+from desktop import LAYOUTS, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
 from waits import WaitJourneys
 
 APP_ID = "org.example.kelvarin"
@@ -94,8 +94,7 @@ class ShellJourneys(WaitJourneys):
         self.assertEqual(program.wait_for_exit(30), 0, program.log())
 
     def test_caption_reads_in_the_dark_scheme(self):
-        self.program.stop()
-        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        self.program.stop_until_gone()
         with tempfile.TemporaryDirectory() as config:
             program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]],
                               dict(self.dark_scheme(config), XDG_CONFIG_HOME=config))

@@ -6,7 +6,7 @@ XTEST, in the same millisecond), as remote desktops, on-screen keyboards and tes
 import os
 import time
 
-from desktop import CAPTION, Program, resolver_queries, wait_until
+from desktop import Program, resolver_queries, wait_until
 
 # Seconds the resolver waits for an answer in these journeys: long enough for a window manager that
 # pings its windows to call one that does not answer dead (GNOME after 5 s).
@@ -17,8 +17,7 @@ class WaitJourneys:
     """Mixed into a module's ProgramCase."""
 
     def test_the_window_answers_while_a_lookup_waits_and_a_close_waits_for_the_command(self):
-        self.program.stop()
-        wait_until(lambda: self.desktop.window_named(CAPTION) is None, what="the window to go")
+        self.program.stop_until_gone()
         program = self.program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]],
                                          {"RES_OPTIONS": f"timeout:{UNANSWERED_SECONDS} attempts:1"})
         self.addCleanup(program.stop)
