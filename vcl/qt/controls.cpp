@@ -233,6 +233,16 @@ public:
         widget->installEventFilter(this);
     }
 
+    // Gives the widget the palette the front asked for, without reporting that change back to the
+    // front, which made it (it would only ask the desktop again what it was just told). Changes
+    // the widget inherits from its parent meanwhile reach the children's fronts as ever.
+    void SetPalette(QWidget* widget, const QPalette& palette)
+    {
+        settingPalette_ = true;
+        widget->setPalette(palette);
+        settingPalette_ = false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -248,6 +258,9 @@ protected:
             Dispatch([&] { front_.FocusLost(); });
             return false;
         case QEvent::PaletteChange:
+            if (!settingPalette_)
+                Dispatch([&] { front_.ColorsChanged(); });
+            return false;
         case QEvent::ApplicationPaletteChange:
             Dispatch([&] { front_.ColorsChanged(); });
             return false;
@@ -265,6 +278,7 @@ protected:
 
 private:
     TControl& front_;
+    bool settingPalette_ = false;
 };
 
 // The part of a memo that shows its text: to assistive technology it is the memo's, and no place
@@ -397,7 +411,7 @@ void ControlPeer::ApplyColors()
         palette.setColor(widget_->foregroundRole(), ToQColor(text_));
     if (IsFixedColor(selection_))
         palette.setColor(QPalette::Highlight, ToQColor(selection_));
-    widget_->setPalette(palette);
+    static_cast<EventForwarder*>(forwarder_)->SetPalette(widget_, palette);
 }
 
 void ControlPeer::SetSelectionColor(TColor color)
