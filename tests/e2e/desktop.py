@@ -621,6 +621,18 @@ class Desktop:
                 return window
         return None
 
+    def has_keyboard(self, window):
+        """Whether the X server gives keys to `window` now (its input focus is the window or inside it)."""
+        focus = self.x.get_input_focus().focus  # or None or PointerRoot, as numbers
+        while not isinstance(focus, int) and focus.id != self.root.id:
+            if focus.id == window.id:
+                return True
+            try:
+                focus = focus.query_tree().parent
+            except error.BadWindow:  # closed meanwhile
+                return False
+        return False
+
     def focus_report(self):
         """Where the desktop has the focus, and what a shell said last: for a failure to tell."""
         active = self._property(self.root, "_NET_ACTIVE_WINDOW") if self.root else None
@@ -1124,8 +1136,14 @@ class Program:
             pyatspi.Registry.deregisterEventListener(focused, "object:state-changed:focused")
 
     def box(self, timeout=10.0):
-        """The warning box, once it is shown: an application-modal window titled 警告."""
-        return wait_until(lambda: self.desktop.window_named("警告"), timeout, "the warning box")
+        """The warning box, an application-modal window titled 警告, once it is shown and has the
+        keyboard, as a user answers it once the desktop shows it active. A key pressed before, while
+        the compositor hands the keyboard over to the new window, can be lost on its way: GNOME
+        Shell 43 through XWayland gives it to neither of the program's windows (X's own record of
+        their key events shows none)."""
+        box = wait_until(lambda: self.desktop.window_named("警告"), timeout, "the warning box")
+        wait_until(lambda: self.desktop.has_keyboard(box), timeout, "the warning box to have the keyboard")
+        return box
 
     def box_text(self):
         import pyatspi
