@@ -239,8 +239,14 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
         return message.Key != 0 && !IsModifierKey(message.Key) &&
                (stroke == TStroke::Repeat || stroke == TStroke::Unpaired);
     };
-    peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
-                          mainForm_ ? &mainForm_->Peer() : nullptr, drawsFrames_, notTheBoxs);
+    // Over the form the user is in, else over the main form (a box opened while the program is in
+    // the background); its text also as its description where screen readers look no further.
+    const vcl::FormPeer* owner = mainForm_ ? &mainForm_->Peer() : nullptr;
+    for (TForm* form : forms_)
+        if (form->Peer().IsActive())
+            owner = &form->Peer();
+    peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None, owner,
+                          peer_->AlertsSpokenByDescription() ? text : String(), drawsFrames_, notTheBoxs);
     if (mainForm_)
         mainForm_->KeyStrokes() = keys.HandedOn();
     return IDOK;

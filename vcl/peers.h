@@ -200,6 +200,8 @@ public:
     void SetFontPixelSize(int pixels);
     void Show();
     void Close();
+    // Whether the window is the one the desktop gives the keyboard to.
+    bool IsActive() const;
 
 private:
     // Moves the window system's window to the position asked for.
@@ -272,11 +274,18 @@ public:
     // Whether the Wayland compositor draws the frames of windows (offers xdg-decoration).
     bool CompositorDrawsFrames() const;
 
-    // An application-modal box with an OK button over `owner`, framed by the library where
-    // `drawFrame`; returns when the user closes it. Each key that reaches the application
-    // meanwhile goes to `keyTaken` first, and the box does not see those of its keys that it takes.
+    // Whether the screen readers of Qt's time speak an alert as it opens by its role, title and
+    // description alone, and look no further (those of Qt 6.8's time: Orca 48), rather than by
+    // the texts inside it (Qt 6.4's: Orca 43).
+    bool AlertsSpokenByDescription() const;
+
+    // An application-modal box with an OK button over `owner` (or none), framed by the library
+    // where `drawFrame`, with `description` (if any) for assistive technology; returns when the
+    // user closes it. Each key that reaches the application meanwhile goes to `keyTaken` first,
+    // and the box does not see those of its keys that it takes.
     void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                        bool drawFrame, const std::function<bool(const TKeyMessage&)>& keyTaken);
+                        const String& description, bool drawFrame,
+                        const std::function<bool(const TKeyMessage&)>& keyTaken);
 
 private:
     struct QtState;

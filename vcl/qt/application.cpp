@@ -366,25 +366,24 @@ bool ApplicationPeer::CompositorDrawsFrames() const
     return vcl::CompositorDrawsFrames();
 }
 
-void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                                     bool drawFrame, const std::function<bool(const TKeyMessage&)>& keyTaken)
+bool ApplicationPeer::AlertsSpokenByDescription() const
 {
-    QWidget* parent = QApplication::activeWindow();
-    if (!parent && owner)
-        parent = owner->Widget();
+    return QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+}
+
+void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
+                                     const String& description, bool drawFrame,
+                                     const std::function<bool(const TKeyMessage&)>& keyTaken)
+{
     QMessageBox box(icon == TBoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQ(caption), ToQ(text),
-                    QMessageBox::Ok, parent);
+                    QMessageBox::Ok, owner ? owner->Widget() : nullptr);
     // Text is data, never markup.
     box.setTextFormat(Qt::PlainText);
     // The platform's OK button is its caption alone; styles that give dialog buttons icons (Qt's
     // own on X) would put one on it.
     box.button(QMessageBox::Ok)->setIcon(QIcon());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // What the box says, as its description to assistive technology: the screen readers of Qt 6.8's
-    // time speak an alert's role, title and description as it opens, and look no further (Orca 48).
-    // Those of Qt 6.4's time speak the texts inside it (Orca 43), and would speak a description too.
-    box.setAccessibleDescription(ToQ(text));
-#endif
+    if (!description.empty())
+        box.setAccessibleDescription(ToQ(description));
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the box's window flags anew.
     if (drawFrame)

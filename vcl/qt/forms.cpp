@@ -154,4 +154,6 @@ void FormPeer::Show()
 
 void FormPeer::Close() { widget_->close(); }
 
+bool FormPeer::IsActive() const { return widget_->isActiveWindow(); }
+
 } // namespace vcl

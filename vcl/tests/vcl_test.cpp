@@ -388,6 +388,28 @@ protected:
     BoxRecorder boxes_;
 };
 
+TEST_F(LibraryTest, ARealBoxStandsOverTheFormTheUserIsInAndTellsItsTextWhereScreenReadersLookNoFurther)
+{
+    Activate(window_);
+    const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
+    QWidget* parent = nullptr;
+    QString description = QStringLiteral("(not asked)");
+    AnswerBoxes answer([&](QWidget* box) {
+        parent = box->parentWidget();
+        description = box->accessibleDescription();
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    Application->MessageBox(u"解決できませんでした", u"警告", MB_OK);
+    Application->SetMessageBoxSeam(seam);
+
+    EXPECT_EQ(parent, window_) << "the window manager keeps the box over its form";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    EXPECT_EQ(description, QString::fromUtf8("解決できませんでした"));
+#else
+    EXPECT_EQ(description, QString()) << "the screen readers of Qt 6.4's time would speak the text twice";
+#endif
+}
+
 TEST_F(LibraryTest, ExceptionFromAHandlerIsShownAndGoesNoFurther)
 {
     Application->SetTitle(u"Library");
