@@ -201,11 +201,15 @@ struct TStartEnvironment {
     int FontDpi = 0;                  // QT_FONT_DPI; 0 where unset
 };
 
+// A platform Qt may start on: the one the user has chosen for Qt (as they wrote it, which may name
+// several), a window system, or none, which shows nothing and lets the application say that no
+// display was reached.
+enum class TPlatform { UsersChoice, X11, Wayland, NoDisplay };
+
 // How the application starts Qt.
 struct TStartPlan {
-    // The window systems to try, in order, after the platform the user has chosen for Qt, if any
-    // (then none). Where none opens, Qt starts on no display, and the application says so.
-    std::vector<TWindowSystem> Systems;
+    // The platforms to try, in order, up to the first that opens.
+    std::vector<TPlatform> Platforms;
     // Qt's own scaling off: the forms scale themselves to the screen's resolution.
     bool QtScalingOff = false;
     // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.

@@ -8,12 +8,16 @@
 vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
                                const std::function<int()>& displayDpi)
 {
-    // The window systems preferred whose displays are named, unless the user has chosen.
+    // The user's choice, else the window systems preferred whose displays are named; then none, so
+    // that a start that reaches no display can say so (Qt would end the process).
     TStartPlan plan;
-    if (!environment.UserChosePlatform)
+    if (environment.UserChosePlatform)
+        plan.Platforms.push_back(TPlatform::UsersChoice);
+    else
         for (const TWindowSystem system : preferred)
             if (system == TWindowSystem::X11 ? environment.XDisplayNamed : environment.WaylandDisplayNamed)
-                plan.Systems.push_back(system);
+                plan.Platforms.push_back(system == TWindowSystem::X11 ? TPlatform::X11 : TPlatform::Wayland);
+    plan.Platforms.push_back(TPlatform::NoDisplay);
     // The forms scale to the screen's resolution, as the platform's do, and Qt scales nothing. Qt
     // then works in the screen's own pixels, and so does all it tells the desktop: where the window
     // is, where assistive technology finds each control, where an input method opens its
@@ -26,7 +30,7 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
     // starts, which is when Qt reads it: the display's own is asked of a connection of its own, the
     // one time a start opens a second. (On Wayland, Qt's factor stays as the user set it.)
     const bool onX = environment.UserChosePlatform ? environment.UsersPlatformIsX
-                                                   : !plan.Systems.empty() && plan.Systems.front() == TWindowSystem::X11;
+                                                   : plan.Platforms.front() == TPlatform::X11;
     if (environment.ScaleFactor <= 0 || !onX)
         return plan;
     int dpi = environment.FontDpi > 0 ? environment.FontDpi : displayDpi();

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QByteArrayList>
 #include <QCursor>
 #include <QEventLoop>
 #include <QFont>
@@ -125,8 +126,7 @@ private:
     std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> box_{};
 };
 
-// The platform Qt falls back on where none of those asked for starts: it shows nothing, and tells
-// the library that no display was reached. Without it, Qt aborts the process.
+// Qt's platform of no display: it shows nothing, and tells the library that no display was reached.
 constexpr char kNoDisplayPlatform[] = "minimal";
 
 // Qt's messages while its platform starts, held back until the front says where they go. (Qt takes
@@ -194,12 +194,13 @@ QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
     // Qt's GTK theme loads GTK, whose accessibility bridge would register the program with assistive
     // technology a second time, as an application without windows, beside Qt's own.
     qputenv("NO_AT_BRIDGE", "1");
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
-    if (!platforms.isEmpty())
-        platforms += ';';
-    for (const TWindowSystem system : plan.Systems)
-        platforms += system == TWindowSystem::X11 ? "xcb;" : "wayland;";
-    return platforms + kNoDisplayPlatform;
+    QByteArrayList platforms;
+    for (const TPlatform platform : plan.Platforms)
+        platforms += platform == TPlatform::UsersChoice ? qgetenv("QT_QPA_PLATFORM")
+                     : platform == TPlatform::X11       ? QByteArray("xcb")
+                     : platform == TPlatform::Wayland   ? QByteArray("wayland")
+                                                        : QByteArray(kNoDisplayPlatform);
+    return platforms.join(';');
 }
 
 TStartEnvironment ApplicationPeer::StartEnvironment()

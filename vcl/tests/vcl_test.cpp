@@ -252,32 +252,35 @@ struct StartCase {
     vcl::TStartEnvironment environment;
     std::vector<TWindowSystem> preferred;
     int displayDpi; // what the display names; -1: it must not be asked
-    std::vector<TWindowSystem> systems;
+    std::vector<vcl::TPlatform> platforms;
     bool qtScalingOff;
     int fontDpi;
 };
 
 using enum TWindowSystem;
+using Tried = vcl::TPlatform;
 const StartCase kStartCases[] = {
-    {"no display named", {}, {X11, Wayland}, -1, {}, true, 0},
+    {"no display named", {}, {X11, Wayland}, -1, {Tried::NoDisplay}, true, 0},
     {"both named: the program's order", {.XDisplayNamed = true, .WaylandDisplayNamed = true}, {X11, Wayland}, -1,
-     {X11, Wayland}, true, 0},
+     {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
     {"both named, Wayland preferred", {.XDisplayNamed = true, .WaylandDisplayNamed = true}, {Wayland, X11}, -1,
-     {Wayland, X11}, true, 0},
-    {"only Wayland named", {.WaylandDisplayNamed = true}, {X11, Wayland}, -1, {Wayland}, true, 0},
-    {"the user's platform", {.UserChosePlatform = true, .XDisplayNamed = true}, {X11}, -1, {}, true, 0},
-    {"the user's own scaling stands",
-     {.XDisplayNamed = true, .UserSetQtScaling = true, .ScaleFactor = 2}, {X11}, -1, {X11}, false, 0},
+     {Tried::Wayland, Tried::X11, Tried::NoDisplay}, true, 0},
+    {"only Wayland named", {.WaylandDisplayNamed = true}, {X11, Wayland}, -1, {Tried::Wayland, Tried::NoDisplay},
+     true, 0},
+    {"the user's platform", {.UserChosePlatform = true, .XDisplayNamed = true}, {X11}, -1,
+     {Tried::UsersChoice, Tried::NoDisplay}, true, 0},
+    {"the user's own scaling stands", {.XDisplayNamed = true, .UserSetQtScaling = true, .ScaleFactor = 2}, {X11},
+     -1, {Tried::X11, Tried::NoDisplay}, false, 0},
     {"a factor on X: the display's resolution times it", {.XDisplayNamed = true, .ScaleFactor = 2}, {X11}, 144,
-     {X11}, true, 288},
+     {Tried::X11, Tried::NoDisplay}, true, 288},
     {"a factor on X, a resolution of Qt's given", {.XDisplayNamed = true, .ScaleFactor = 1.5, .FontDpi = 120},
-     {X11}, -1, {X11}, true, 180},
-    {"a factor on X, no resolution named: Qt's 96", {.XDisplayNamed = true, .ScaleFactor = 1.25}, {X11}, 0, {X11},
-     true, 120},
+     {X11}, -1, {Tried::X11, Tried::NoDisplay}, true, 180},
+    {"a factor on X, no resolution named: Qt's 96", {.XDisplayNamed = true, .ScaleFactor = 1.25}, {X11}, 0,
+     {Tried::X11, Tried::NoDisplay}, true, 120},
     {"a factor on the user's X platform", {.UserChosePlatform = true, .UsersPlatformIsX = true, .ScaleFactor = 2},
-     {Wayland}, 96, {}, true, 192},
+     {Wayland}, 96, {Tried::UsersChoice, Tried::NoDisplay}, true, 192},
     {"a factor on Wayland stays Qt's", {.XDisplayNamed = true, .WaylandDisplayNamed = true, .ScaleFactor = 2},
-     {Wayland, X11}, -1, {Wayland, X11}, true, 0},
+     {Wayland, X11}, -1, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, true, 0},
 };
 
 TEST(Start, PlatformsAndScalingFollowTheEnvironment)
@@ -289,7 +292,7 @@ TEST(Start, PlatformsAndScalingFollowTheEnvironment)
             ++asked;
             return start.displayDpi;
         });
-        EXPECT_EQ(plan.Systems, start.systems);
+        EXPECT_EQ(plan.Platforms, start.platforms);
         EXPECT_EQ(plan.QtScalingOff, start.qtScalingOff);
         EXPECT_EQ(plan.FontDpi, start.fontDpi);
         EXPECT_EQ(asked, start.displayDpi < 0 ? 0 : 1) << "the display asked only where needed";
