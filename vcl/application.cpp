@@ -214,6 +214,14 @@ void TApplication::RunBlocking(const std::function<void()>& call)
         std::rethrow_exception(raised);
 }
 
+bool TApplication::KeepCloseRequest(TForm& form)
+{
+    if (handlersRunning_ <= 1)
+        return false;
+    closeKept_ = &form;
+    return true;
+}
+
 void TApplication::CloseKeptForm()
 {
     if (TForm* form = std::exchange(closeKept_, nullptr))
@@ -254,7 +262,7 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
 
 bool TApplication::ShowingModalBox() const
 {
-    return Screen && Screen->boxesOpen_ > 0;
+    return Screen && Screen->BoxOpen();
 }
 
 bool TApplication::HighContrastWanted() const

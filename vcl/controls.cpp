@@ -73,8 +73,8 @@ TControl::~TControl()
 {
     // The owned controls' widgets are children of this control's widget: destroy them while it lives.
     DestroyComponents();
-    if (TForm* form = ParentForm(); form && form->ActiveControl() == this)
-        form->activeControl_ = nullptr;
+    if (TForm* form = ParentForm())
+        form->ControlGone(*this);
 }
 
 String TControl::Name() const
@@ -352,13 +352,6 @@ void TButtonControl::ShowPushed(bool pushed)
 }
 
 TButton::TButton(TForm* owner) : TButtonControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
-
-TButton::~TButton()
-{
-    // The form outlives its controls, but not as a form: while it destroys them it is none.
-    if (TForm* form = ParentForm(); form && form->DefaultControl() == this)
-        form->defaultControl_ = nullptr;
-}
 
 bool TButton::Default() const
 {

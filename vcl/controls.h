@@ -302,7 +302,6 @@ class TButton : public TButtonControl {
 public:
     explicit TButton(TForm* owner);
     void SetCaption(const String& caption) { SetText(caption); }
-    ~TButton() override;
     // The default button is clicked by Enter on any control of its form that does not take Enter
     // itself; a button with the focus takes Enter itself. A form has one default button at most:
     // the last one made so (see TForm::DefaultControl).

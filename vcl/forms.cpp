@@ -136,6 +136,14 @@ void TForm::ColorsChanged()
             control->ColorsChanged();
 }
 
+void TForm::ControlGone(const TControl& control)
+{
+    if (activeControl_ == &control)
+        activeControl_ = nullptr;
+    if (defaultControl_ && static_cast<const TControl*>(defaultControl_) == &control)
+        defaultControl_ = nullptr;
+}
+
 void TForm::CompleteCreation()
 {
     ColorsChanged();
@@ -179,11 +187,8 @@ void TForm::LinkTabOrder()
 
 bool TForm::CloseRequested()
 {
-    // Another handler runs beside this request's own: its command ends first.
-    if (Application && Application->handlersRunning_ > 1) {
-        Application->closeKept_ = this;
+    if (Application && Application->KeepCloseRequest(*this))
         return false;
-    }
     if (Application && Application->MainForm() == this)
         Application->Terminate();
     return true;

@@ -123,8 +123,9 @@ public:
 
 private:
     friend class TApplication;
-    friend class TButton;
     friend class TControl;
+    // Forgets a control that is being destroyed, as the focused control and as the default button.
+    void ControlGone(const TControl& control);
     // Completes a form that the application object creates, once its constructor has set it up as
     // designed: scales it to the screen, links the tab order, then runs OnCreate.
     void CompleteCreation();
@@ -317,6 +318,9 @@ private:
     friend void vcl::Dispatch(const std::function<void()>& handler) noexcept;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
+    // Keeps the form's close request where another handler runs beside the request's own, until
+    // that handler has returned (its command ends first); returns whether it kept it.
+    bool KeepCloseRequest(TForm& form);
     // Closes the form whose close request was kept, if any: the handler that ran has returned.
     void CloseKeptForm();
 
@@ -355,6 +359,7 @@ private:
     // meanwhile, as over the platform's own boxes, whatever Cursor says.
     void BoxOpened();
     void BoxClosed();
+    bool BoxOpen() const { return boxesOpen_ > 0; }
     void ShowCursor();
 
     TCursor cursor_ = crDefault;
