@@ -71,7 +71,9 @@ TControl::TControl(TComponent* owner, std::unique_ptr<vcl::ControlPeer> peer)
 
 TControl::~TControl()
 {
-    // The owned controls' widgets are children of this control's widget: destroy them while it lives.
+    // Nothing of the widget reaches this control from now on, nor of its children's widgets, which
+    // are destroyed with their own controls, while this widget lives.
+    peer_->FrontGone();
     DestroyComponents();
     if (TForm* form = ParentForm())
         form->ControlGone(*this);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class QEvent;
 class QObject;
 class QWidget;
 
@@ -66,17 +67,30 @@ public:
     // Tab moves from this control to `next`.
     void SetTabSuccessor(const ControlPeer& next);
     QWidget* Widget() const { return widget_; }
+    // The front is going: from now on nothing of the widget reaches it.
+    void FrontGone();
+    // An event of the widget, as its door hands it on while the front lives: reports to the front
+    // what it hears of (here the focus, the colours' changes and the keys; a peer of a kind adds
+    // its own) and returns whether the front took the event, which the widget then does not see.
+    virtual bool Translate(QEvent* event);
 
 protected:
-    // Takes the widget; reports its focus and key events to `front`.
+    // Takes the widget, and opens its door to `front`.
     ControlPeer(TControl& front, QWidget* widget);
+    // Calls the front, through Dispatch, while it lives: a signal of the widget's.
+    void Hand(const std::function<void()>& call) const;
+    TControl& front_;
     QWidget* widget_;
 
 private:
     // Gives the widget the colours set here as its own; the rest it inherits.
     void ApplyColors();
 
-    QObject* forwarder_;
+    // The widget's one way in to the front: its events, and its signals through Hand.
+    QObject* door_;
+    // While the widget takes the palette the front asked for: no news of it goes back to the front,
+    // which made it (it would only ask the desktop again what it was just told).
+    bool settingPalette_ = false;
     TColor background_ = clDefault;
     TColor text_ = clDefault;
     TColor selection_ = clDefault;
@@ -93,11 +107,11 @@ public:
 
 class EditPeer : public ControlPeer {
 public:
-    // Reports the middle button, the menu's request and every drop to the front
-    // (TEdit::MiddleButtonReleased, ContextMenuRequested, TextDropped), and every other change of
-    // the text to TEdit::KeepOneLine.
+    // Reports every change of the text but a paste's and a drop's to TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
-    ~EditPeer() override;
+    // Also the middle button, the menu's request and every drop (TEdit::MiddleButtonReleased,
+    // ContextMenuRequested, TextDropped): the edit handles as its own what the front does not take.
+    bool Translate(QEvent* event) override;
     String Text() const override;
     void SetText(const String& text) override;
     void SetReadOnly(bool readOnly);
@@ -119,9 +133,6 @@ public:
     // The widget's own menu at a point of the screen; its Paste calls `paste`, and where that does
     // not paste, pastes as the widget's own.
     void ShowMenu(int screenX, int screenY, const std::function<bool()>& paste);
-
-private:
-    QObject* pasteRequests_;
 };
 
 // What a push button's and a check box's widgets share: the caption, and the pushed look.
@@ -202,6 +213,9 @@ public:
     void Close();
     // Whether the window is the one the desktop gives the keyboard to.
     bool IsActive() const;
+    // Also the requests to close the window (TForm::CloseRequested) and its losing the keyboard
+    // (TForm::Deactivated).
+    bool Translate(QEvent* event) override;
 
 private:
     // Moves the window system's window to the position asked for.

@@ -17,7 +17,7 @@ ButtonPeer::ButtonPeer(TButton& front, FormPeer& parent) : ButtonControlPeer(fro
 {
     // Qt's own default-button handling stays off: the front decides which button Enter clicks.
     As<QPushButton>(widget_)->setAutoDefault(false);
-    QObject::connect(As<QPushButton>(widget_), &QPushButton::clicked, [&front] { Dispatch([&front] { front.Click(); }); });
+    QObject::connect(As<QPushButton>(widget_), &QPushButton::clicked, [this, &front] { Hand([&front] { front.Click(); }); });
 }
 
 void ButtonPeer::ShowAsDefault(bool isDefault) { As<QPushButton>(widget_)->setDefault(isDefault); }
@@ -26,7 +26,7 @@ CheckBoxPeer::CheckBoxPeer(TCheckBox& front, FormPeer& parent)
     : ButtonControlPeer(front, new QCheckBox(parent.Widget()))
 {
     QObject::connect(As<QCheckBox>(widget_), &QCheckBox::toggled,
-                     [&front] { Dispatch([&front] { front.StateChanged(); }); });
+                     [this, &front] { Hand([&front] { front.StateChanged(); }); });
 }
 
 bool CheckBoxPeer::Checked() const { return As<QCheckBox>(widget_)->isChecked(); }

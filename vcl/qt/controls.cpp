@@ -225,60 +225,23 @@ private:
     static inline bool textHeld_ = false;
 };
 
-// Reports a control's focus, its colours' changes and its keys to the front, before the widget sees them.
-class EventForwarder : public QObject {
+// A widget's one way in to its front: every event of the widget reaches the peer's Translate
+// through here, before the widget sees it, and a signal the peer hands on (Hand), as long as the
+// front lives. Once the front has gone (ControlPeer::FrontGone), nothing does: the widget's last
+// events, as it is destroyed (the focus leaving it), reach no front, in whatever order the peer,
+// its widget and the widgets around it go.
+class Door : public QObject {
 public:
-    EventForwarder(TControl& front, QWidget* widget) : QObject(widget), front_(front)
-    {
-        widget->installEventFilter(this);
-    }
-
-    // Gives the widget the palette the front asked for, without reporting that change back to the
-    // front, which made it (it would only ask the desktop again what it was just told). Changes
-    // the widget inherits from its parent meanwhile reach the children's fronts as ever.
-    void SetPalette(QWidget* widget, const QPalette& palette)
-    {
-        settingPalette_ = true;
-        widget->setPalette(palette);
-        settingPalette_ = false;
-    }
+    Door(ControlPeer& peer, QWidget* widget) : QObject(widget), peer_(peer) { widget->installEventFilter(this); }
+    bool Open() const { return open_; }
+    void Close() { open_ = false; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::FocusIn: {
-            const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
-            FocusWord::ComingIn(static_cast<QWidget*>(watched));
-            Dispatch([&] { front_.FocusReceived(byMouse); });
-            return false;
-        }
-        case QEvent::FocusOut:
-            FocusWord::GoingOut(static_cast<QWidget*>(watched));
-            Dispatch([&] { front_.FocusLost(); });
-            return false;
-        case QEvent::PaletteChange:
-            if (!settingPalette_)
-                Dispatch([&] { front_.ColorsChanged(); });
-            return false;
-        case QEvent::ApplicationPaletteChange:
-            Dispatch([&] { front_.ColorsChanged(); });
-            return false;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const TKeyMessage message = KeyMessageOf(event);
-            bool taken = false;
-            Dispatch([&] { taken = front_.KeyMessage(message); });
-            return taken;
-        }
-        default:
-            return false;
-        }
-    }
+    bool eventFilter(QObject*, QEvent* event) override { return open_ && peer_.Translate(event); }
 
 private:
-    TControl& front_;
-    bool settingPalette_ = false;
+    ControlPeer& peer_;
+    bool open_ = true;
 };
 
 // The part of a memo that shows its text: to assistive technology it is the memo's, and no place
@@ -347,7 +310,7 @@ QAccessibleInterface* AccessibleControlPart(QObject* object)
     return nullptr;
 }
 
-ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget), forwarder_(new EventForwarder(front, widget))
+ControlPeer::ControlPeer(TControl& front, QWidget* widget) : front_(front), widget_(widget), door_(new Door(*this, widget))
 {
     // A control on a form is drawn in the form's style; the form in the application's.
     if (QWidget* form = widget->parentWidget())
@@ -356,9 +319,50 @@ ControlPeer::ControlPeer(TControl& front, QWidget* widget) : widget_(widget), fo
 
 ControlPeer::~ControlPeer()
 {
-    // The front is going: the widget's last events (the focus leaving it) no longer reach it.
-    delete forwarder_;
     delete widget_;
+}
+
+void ControlPeer::FrontGone()
+{
+    static_cast<Door*>(door_)->Close();
+}
+
+void ControlPeer::Hand(const std::function<void()>& call) const
+{
+    if (static_cast<const Door*>(door_)->Open())
+        Dispatch(call);
+}
+
+bool ControlPeer::Translate(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        FocusWord::ComingIn(widget_);
+        Dispatch([&] { front_.FocusReceived(byMouse); });
+        return false;
+    }
+    case QEvent::FocusOut:
+        FocusWord::GoingOut(widget_);
+        Dispatch([&] { front_.FocusLost(); });
+        return false;
+    case QEvent::PaletteChange:
+        if (!settingPalette_)
+            Dispatch([&] { front_.ColorsChanged(); });
+        return false;
+    case QEvent::ApplicationPaletteChange:
+        Dispatch([&] { front_.ColorsChanged(); });
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const TKeyMessage message = KeyMessageOf(event);
+        bool taken = false;
+        Dispatch([&] { taken = front_.KeyMessage(message); });
+        return taken;
+    }
+    default:
+        return false;
+    }
 }
 
 String ControlPeer::Name() const
@@ -411,7 +415,9 @@ void ControlPeer::ApplyColors()
         palette.setColor(widget_->foregroundRole(), ToQColor(text_));
     if (IsFixedColor(selection_))
         palette.setColor(QPalette::Highlight, ToQColor(selection_));
-    static_cast<EventForwarder*>(forwarder_)->SetPalette(widget_, palette);
+    settingPalette_ = true;
+    widget_->setPalette(palette);
+    settingPalette_ = false;
 }
 
 void ControlPeer::SetSelectionColor(TColor color)

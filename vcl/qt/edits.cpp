@@ -35,55 +35,6 @@ public:
     }
 };
 
-// Reports to the front what of the mouse and of drops may paste into an edit: the middle button
-// (X's selection), the request for the edit's menu, and a drop. Where the front takes none, the
-// edit handles it as its own. (The keys that paste reach the front as every key does.)
-class PasteRequests : public QObject {
-public:
-    PasteRequests(TEdit& front, QLineEdit* edit) : QObject(edit), front_(front), edit_(edit)
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        bool taken = false;
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
-                Dispatch([&] { taken = front_.MiddleButtonReleased(); });
-            return taken;
-        case QEvent::ContextMenu: {
-            const QPoint where = static_cast<QContextMenuEvent*>(event)->globalPos();
-            Dispatch([&] { front_.ContextMenuRequested(where.x(), where.y()); });
-            return true;
-        }
-        case QEvent::Drop:
-            return Drop(static_cast<QDropEvent*>(event));
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool Drop(QDropEvent* drop)
-    {
-        if (!drop->mimeData()->hasText())
-            return false;
-        const String text = FromQ(drop->mimeData()->text());
-        const int at = edit_->cursorPositionAt(drop->position().toPoint());
-        bool taken = false;
-        Dispatch([&] { taken = front_.TextDropped(text, at, drop->source() == edit_); });
-        if (taken)
-            drop->acceptProposedAction();
-        return taken;
-    }
-
-    TEdit& front_;
-    QLineEdit* edit_;
-};
-
 // The one-line edit's widget: Qt's, that tells where its caret is drawn.
 class LineEdit : public QLineEdit {
 public:
@@ -237,16 +188,40 @@ QAccessibleInterface* AccessibleEdit(QObject* object)
     return nullptr;
 }
 
-EditPeer::EditPeer(TEdit& front, FormPeer& parent)
-    : ControlPeer(front, new LineEdit(parent.Widget())), pasteRequests_(new PasteRequests(front, As<QLineEdit>(widget_)))
+EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new LineEdit(parent.Widget()))
 {
     As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
 }
 
-EditPeer::~EditPeer()
+bool EditPeer::Translate(QEvent* event)
 {
-    // The edit's last events, as it is destroyed, are no paste.
-    delete pasteRequests_;
+    // What of the mouse and of drops may paste (the keys that paste reach the front as every key).
+    auto& front = static_cast<TEdit&>(front_);
+    bool taken = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            Dispatch([&] { taken = front.MiddleButtonReleased(); });
+        return taken;
+    case QEvent::ContextMenu: {
+        const QPoint where = static_cast<QContextMenuEvent*>(event)->globalPos();
+        Dispatch([&] { front.ContextMenuRequested(where.x(), where.y()); });
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasText())
+            return false;
+        const String text = FromQ(drop->mimeData()->text());
+        const int at = As<QLineEdit>(widget_)->cursorPositionAt(drop->position().toPoint());
+        Dispatch([&] { taken = front.TextDropped(text, at, drop->source() == widget_); });
+        if (taken)
+            drop->acceptProposedAction();
+        return taken;
+    }
+    default:
+        return ControlPeer::Translate(event);
+    }
 }
 
 String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }

@@ -16,28 +16,8 @@ namespace vcl {
 
 namespace {
 
-// The form's window: reports the requests to close it, and its losing the keyboard, to the front.
-class FormWidget : public QWidget {
-public:
-    explicit FormWidget(TForm& front) : front_(front) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        bool closes = false;
-        Dispatch([&] { closes = front_.CloseRequested(); });
-        event->setAccepted(closes);
-    }
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-            Dispatch([this] { front_.Deactivated(); });
-        QWidget::changeEvent(event);
-    }
-
-private:
-    TForm& front_;
-};
+// The form's window, known by its class to what assistive technology is told of it.
+class FormWidget : public QWidget {};
 
 } // namespace
 
@@ -63,7 +43,26 @@ bool AskToCloseIfBlocked(QWindow* window)
     return false;
 }
 
-FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget(front)) {}
+FormPeer::FormPeer(TForm& front) : ControlPeer(front, new FormWidget) {}
+
+bool FormPeer::Translate(QEvent* event)
+{
+    auto& front = static_cast<TForm&>(front_);
+    switch (event->type()) {
+    case QEvent::Close: {
+        bool closes = false;
+        Dispatch([&] { closes = front.CloseRequested(); });
+        event->setAccepted(closes);
+        return true;
+    }
+    case QEvent::ActivationChange:
+        if (!widget_->isActiveWindow())
+            Dispatch([&] { front.Deactivated(); });
+        return false;
+    default:
+        return ControlPeer::Translate(event);
+    }
+}
 
 String FormPeer::Text() const { return FromQ(widget_->windowTitle()); }
 void FormPeer::SetText(const String& text) { widget_->setWindowTitle(ToQ(text)); }
