@@ -26,11 +26,11 @@ namespace vcl {
 
 namespace {
 
-// Where a widget's client area starts: below the title bar on a window that the library frames
-// (its contents margins).
-QPoint ClientOrigin(const QWidget* widget)
+// Where the client area of a control's parent starts: below the title bar on a window that the
+// library frames.
+QPoint ClientOrigin(QWidget* parent)
 {
-    return widget ? widget->contentsRect().topLeft() : QPoint();
+    return parent ? ClientArea(parent).Origin() : QPoint();
 }
 
 // The library's code for a Qt key; 0 for a key the platform's keyboard has no code for. Qt names

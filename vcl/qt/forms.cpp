@@ -67,17 +67,52 @@ bool FormPeer::Translate(QEvent* event)
 String FormPeer::Text() const { return FromQ(widget_->windowTitle()); }
 void FormPeer::SetText(const String& text) { widget_->setWindowTitle(ToQ(text)); }
 
+QPoint ClientArea::Origin() const
+{
+    return window_->contentsRect().topLeft();
+}
+
+QSize ClientArea::Size() const
+{
+    return window_->contentsRect().size();
+}
+
+QSize ClientArea::WindowSizeFor(const QSize& client) const
+{
+    return client.grownBy(window_->contentsMargins());
+}
+
+void ClientArea::SetTop(int top, const QWidget* bar)
+{
+    const QMargins margins = window_->contentsMargins();
+    const int shift = top - margins.top();
+    if (shift == 0)
+        return;
+    window_->setContentsMargins(margins.left(), top, margins.right(), margins.bottom());
+    if (window_->layout())
+        return;
+    for (QObject* child : window_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget != bar && !widget->isWindow())
+            widget->move(widget->x(), widget->y() + shift);
+    }
+    const QSize size(window_->width(), window_->height() + shift);
+    if (window_->minimumSize() == window_->maximumSize())
+        window_->setFixedSize(size);
+    else
+        window_->resize(size);
+}
+
 TRect FormPeer::Bounds() const
 {
-    const QRect client = widget_->contentsRect();
+    const QSize client = ClientArea(widget_).Size();
     return {widget_->x(), widget_->y(), client.width(), client.height()};
 }
 
 void FormPeer::SetClientSize(int width, int height, bool fixed)
 {
     // The window holds the client area and the title bar that the library may draw above it.
-    const QMargins frame = widget_->contentsMargins();
-    const QSize size(width + frame.left() + frame.right(), height + frame.top() + frame.bottom());
+    const QSize size = ClientArea(widget_).WindowSizeFor(QSize(width, height));
     if (fixed) {
         widget_->setFixedSize(size);
         return;

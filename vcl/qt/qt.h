@@ -42,6 +42,25 @@ inline TColor FromQColor(const QColor& color)
 // close, the very request the box blocks.
 bool AskToCloseIfBlocked(QWindow* window);
 
+// A window's client area, below the title bar that the library may draw on it (forms.cpp): where
+// the positions of the controls inside start, and how the window's size follows from the client
+// area's. The window's contents margins hold the bar, and only this class sets or reads them.
+class ClientArea {
+public:
+    explicit ClientArea(QWidget* window) : window_(window) {}
+    QPoint Origin() const;
+    QSize Size() const;
+    // The window's size for a client area of this size.
+    QSize WindowSizeFor(const QSize& client) const;
+    // Starts the client area `top` pixels below the window's top, below `bar`, keeping its size:
+    // what it holds moves with it (a layout places its widgets itself), and the window grows or
+    // shrinks by the difference.
+    void SetTop(int top, const QWidget* bar);
+
+private:
+    QWidget* window_;
+};
+
 // The style of the controls on `form` (style.cpp): made with the form's first control, owned by the form.
 QStyle* ControlStyleOf(QWidget* form);
 

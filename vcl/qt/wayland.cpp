@@ -3,6 +3,7 @@
 // offer minimise and maximise buttons and resizing at the edges whatever the window's flags ask
 // for, and Qt offers no public way to draw another.
 #include "vcl/qt/wayland.h"
+#include "vcl/qt/qt.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -165,25 +166,8 @@ private:
             const int side = height * 2 / 3;
             closeBox_->setGeometry(width() - (height - side) / 2 - side, (height - side) / 2, side, side);
         }
-        // The client area starts below the bar and keeps its size: the window grows by the bar,
-        // and what the client area holds moves down with it (a layout places its widgets itself).
-        const QMargins margins = window_->contentsMargins();
-        const int shift = height - margins.top();
-        if (shift == 0)
-            return;
-        window_->setContentsMargins(margins.left(), height, margins.right(), margins.bottom());
-        if (window_->layout())
-            return;
-        for (QObject* child : window_->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (widget && widget != this && !widget->isWindow())
-                widget->move(widget->x(), widget->y() + shift);
-        }
-        const QSize size(window_->width(), window_->height() + shift);
-        if (window_->minimumSize() == window_->maximumSize())
-            window_->setFixedSize(size);
-        else
-            window_->resize(size);
+        // The client area starts below the bar.
+        ClientArea(window_).SetTop(height, this);
     }
 
     QWidget* window_;
