@@ -19,6 +19,7 @@
 #include <qpa/qplatformnativeinterface.h>
 
 #include <cstring>
+#include <utility>
 
 #if __has_include(<wayland-client.h>)
 #include <wayland-client.h>
@@ -108,10 +109,21 @@ public:
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Window);
-        if (closeBox)
-            closeBox_ = new CloseBox(this);
         window->installEventFilter(this);
+        SetCloseBox(closeBox);
+    }
+
+    // Shows the close box, or takes it away: a window framed anew keeps its bar.
+    void SetCloseBox(bool shown)
+    {
+        if (shown && !closeBox_) {
+            closeBox_ = new CloseBox(this);
+            closeBox_->show();
+        } else if (!shown && closeBox_) {
+            delete std::exchange(closeBox_, nullptr);
+        }
         Place();
+        update();
     }
 
     // The bar's height, from the window's text: a line of it and room around.
@@ -200,7 +212,9 @@ void DrawFrame(QWidget* window, bool closeBox)
     // Its type alone: Qt drops the frameless hint beside the hints of frame buttons.
     window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     // Found by name: TitleBar has no meta-object of its own to be found by.
-    if (!window->findChild<QWidget*>(QStringLiteral("TitleBar"), Qt::FindDirectChildrenOnly))
+    if (auto* bar = window->findChild<QWidget*>(QStringLiteral("TitleBar"), Qt::FindDirectChildrenOnly))
+        static_cast<TitleBar*>(bar)->SetCloseBox(closeBox);
+    else
         new TitleBar(window, closeBox);
 }
 

@@ -1,6 +1,7 @@
 // The window library: conversions, the screen cursor, the event dispatch, modal boxes, the memo's
 // lines and the check box's click event.
 #include "vcl/tests/support.h"
+#include "vcl/peers.h"
 #include "vcl/qt/qt.h"
 #include "vcl/xsettings.h"
 
@@ -920,6 +921,26 @@ TEST_F(LibraryTest, BoundariesReadInEveryColourScheme)
         }
     }
     QApplication::setPalette(desktop);
+}
+
+TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
+{
+    // Where the window system draws no frames (Wayland without the compositor's), the library's
+    // bar takes the window's top; the client area, and the controls in it, keep their places.
+    form_->Button->SetBounds(100, 10, 80, 25);
+    const TRect client = form_->Peer().Bounds();
+    const auto closeBoxes = [this] { return window_->findChildren<QWidget*>(QStringLiteral("CloseBox")).size(); };
+    for (const bool closeBox : {true, false, true}) {
+        SCOPED_TRACE(closeBox ? "with its close box" : "without");
+        form_->Peer().SetFrame({.CloseBox = closeBox, .MinimizeBox = false, .MaximizeBox = false, .DrawnByLibrary = true});
+        EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("TitleBar")).size(), 1);
+        EXPECT_EQ(closeBoxes(), closeBox ? 1 : 0) << "a window framed anew keeps its bar, its close box as asked";
+        const TRect now = form_->Peer().Bounds();
+        EXPECT_EQ(std::pair(now.Width, now.Height), std::pair(client.Width, client.Height));
+        const TRect button = form_->Button->Peer().Bounds();
+        EXPECT_EQ(std::pair(button.Left, button.Top), std::pair(100, 10)) << "in client coordinates, below the bar";
+        EXPECT_GT(form_->Button->Peer().Widget()->y(), 10) << "in the window, below the bar";
+    }
 }
 
 TEST_F(LibraryTest, AFormClosesWhenAsked)
