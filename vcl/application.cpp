@@ -254,10 +254,23 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
         if (form->Peer().IsActive())
             owner = &form->Peer();
     peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None, owner,
-                          peer_->AlertsSpokenByDescription() ? text : String(), drawsFrames_, notTheBoxs);
+                          peer_->AlertsSpokenByDescription() ? text : String(),
+                          drawsFrames_ ? std::optional(LibrarysTitleBar(true)) : std::nullopt, notTheBoxs);
     if (mainForm_)
         mainForm_->KeyStrokes() = keys.HandedOn();
     return IDOK;
+}
+
+vcl::TTitleBar TApplication::LibrarysTitleBar(bool closeBox) const
+{
+    return {.CloseBox = closeBox,
+            .HeightTenths = 25,
+            .CloseBoxThirds = 2,
+            .BoldTitle = true,
+            .Face = clBtnFace,
+            .Title = clCaptionText,
+            .InactiveTitle = clInactiveCaptionText,
+            .Rule = clBtnShadow};
 }
 
 bool TApplication::ShowingModalBox() const

@@ -60,7 +60,10 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
 constexpr TColor clWindowText = clSystemColor | 8;
-constexpr TColor clBtnFace = clSystemColor | 15; // the face of buttons and dialogs
+constexpr TColor clCaptionText = clSystemColor | 9;          // an active window's title
+constexpr TColor clBtnFace = clSystemColor | 15;             // the face of buttons and dialogs
+constexpr TColor clBtnShadow = clSystemColor | 16;           // the shaded edge of a face
+constexpr TColor clInactiveCaptionText = clSystemColor | 19; // an inactive window's title
 constexpr TColor clDefault = 0x20000000;
 // Whether `color` is a fixed colour, neither the desktop's nor a control's own.
 constexpr bool IsFixedColor(TColor color)

@@ -63,10 +63,13 @@ void TForm::ApplyFrame()
 {
     // A dialog frame is not resizable and shows neither a minimise nor a maximise button.
     const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
-    Peer().SetFrame({.CloseBox = (borderIcons_ & biSystemMenu) != 0,
+    const bool closeBox = (borderIcons_ & biSystemMenu) != 0;
+    Peer().SetFrame({.CloseBox = closeBox,
                      .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
                      .MaximizeBox = (borderIcons_ & biMaximize) && !dialog,
-                     .DrawnByLibrary = Application && Application->DrawsFrames()});
+                     .LibrarysBar = Application && Application->DrawsFrames()
+                                        ? std::optional(Application->LibrarysTitleBar(closeBox))
+                                        : std::nullopt});
     SetClientSize(ClientWidth(), ClientHeight());
 }
 

@@ -217,6 +217,22 @@ struct TStartPlan {
     int FontDpi = 0;
 };
 
+// A title bar of the library's own, where the window system draws none, as the library designs it
+// (TApplication::LibrarysTitleBar): its parts, its size by the window's text, and its colours. It
+// shows the window's title, and moves the window by a drag.
+struct TTitleBar {
+    bool CloseBox = false;
+    // The bar's height, in tenths of the height of the window's text; the close box's side, in
+    // thirds of the bar's height.
+    int HeightTenths = 0;
+    int CloseBoxThirds = 0;
+    bool BoldTitle = false;
+    TColor Face = clDefault;
+    TColor Title = clDefault;         // and the close box's cross
+    TColor InactiveTitle = clDefault; // the title while another window is active
+    TColor Rule = clDefault;          // the line under the bar
+};
+
 // The library's choices for Qt's start, from the environment and the window systems the program
 // prefers. `displayDpi` answers the display's own resolution; it is asked only where it is needed.
 TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
@@ -309,6 +325,9 @@ public:
 
     // Whether the library draws the frames of its windows, as the window system draws none.
     bool DrawsFrames() const { return drawsFrames_; }
+    // The title bar the library draws where it draws the frames: as GNOME's for a dialog, the
+    // window's title in bold, centred, on the window's face, the close box where `closeBox`.
+    vcl::TTitleBar LibrarysTitleBar(bool closeBox) const;
 
     // The platform's side, for the library's own classes; null before Initialize.
     vcl::ApplicationPeer* Peer() const { return peer_.get(); }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -182,14 +183,12 @@ public:
     void ScrollToEnd();
 };
 
-// The frame a form's window asks the window manager for.
+// The frame a form's window asks the window manager for, or draws itself.
 struct TFrame {
     bool CloseBox = true;
     bool MinimizeBox = true;
     bool MaximizeBox = true;
-    // A title bar of the library's own, where the window system draws none (see
-    // TApplication::DrawsFrames).
-    bool DrawnByLibrary = false;
+    std::optional<TTitleBar> LibrarysBar;
 };
 
 // The form's top-level window, whose client area holds the controls.
@@ -293,12 +292,12 @@ public:
     // the texts inside it (Qt 6.4's: Orca 43).
     bool AlertsSpokenByDescription() const;
 
-    // An application-modal box with an OK button over `owner` (or none), framed by the library
-    // where `drawFrame`, with `description` (if any) for assistive technology; returns when the
-    // user closes it. Each key that reaches the application meanwhile goes to `keyTaken` first,
+    // An application-modal box with an OK button over `owner` (or none), with the library's title
+    // bar where `bar` names one, with `description` (if any) for assistive technology; returns when
+    // the user closes it. Each key that reaches the application meanwhile goes to `keyTaken` first,
     // and the box does not see those of its keys that it takes.
     void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                        const String& description, bool drawFrame,
+                        const String& description, const std::optional<TTitleBar>& bar,
                         const std::function<bool(const TKeyMessage&)>& keyTaken);
 
 private:

@@ -373,7 +373,7 @@ bool ApplicationPeer::AlertsSpokenByDescription() const
 }
 
 void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                                     const String& description, bool drawFrame,
+                                     const String& description, const std::optional<TTitleBar>& bar,
                                      const std::function<bool(const TKeyMessage&)>& keyTaken)
 {
     QMessageBox box(icon == TBoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQ(caption), ToQ(text),
@@ -387,8 +387,8 @@ void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, 
         box.setAccessibleDescription(ToQ(description));
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the box's window flags anew.
-    if (drawFrame)
-        DrawFrame(&box, true);
+    if (bar)
+        DrawFrame(&box, *bar);
     KeysOfBox::Shown keys(qt_->keysOfBox, &box, keyTaken);
     BlockedWindowCloses closes;
     box.exec();

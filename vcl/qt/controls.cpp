@@ -33,6 +33,28 @@ QPoint ClientOrigin(QWidget* parent)
     return parent ? ClientArea(parent).Origin() : QPoint();
 }
 
+} // namespace
+
+QColor DesktopColor(const QPalette& palette, TColor color)
+{
+    switch (color) {
+    case clBtnFace:
+        return palette.color(QPalette::Button);
+    case clBtnShadow:
+        return palette.color(QPalette::Mid);
+    case clWindowText:
+        return palette.color(QPalette::WindowText);
+    case clCaptionText:
+        return palette.color(QPalette::Active, QPalette::WindowText);
+    case clInactiveCaptionText:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    default:
+        return IsFixedColor(color) ? ToQColor(color) : palette.color(QPalette::WindowText);
+    }
+}
+
+namespace {
+
 // The library's code for a Qt key; 0 for a key the platform's keyboard has no code for. Qt names
 // a key by what it types: a sign's key is found as the US layout places it, as the platform's
 // codes are.

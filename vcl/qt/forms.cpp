@@ -158,8 +158,8 @@ void FormPeer::SetFrame(const TFrame& frame)
     if (frame.MaximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     widget_->setWindowFlags(flags);
-    if (frame.DrawnByLibrary)
-        DrawFrame(widget_, frame.CloseBox);
+    if (frame.LibrarysBar)
+        DrawFrame(widget_, *frame.LibrarysBar);
 }
 
 void FormPeer::SetFontFamily(const String& family)

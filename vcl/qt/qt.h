@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,10 @@ inline QColor ToQColor(TColor color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
+
+// A colour of the library's as `palette` shows it: a fixed colour as it is, one of the desktop's by
+// its role in Qt's palette (controls.cpp).
+QColor DesktopColor(const QPalette& palette, TColor color);
 
 inline TColor FromQColor(const QColor& color)
 {

@@ -96,10 +96,10 @@ protected:
     }
 };
 
-// The title bar: the window's title, centred; a drag moves the window.
+// The title bar, as the front designs it: the window's title, centred; a drag moves the window.
 class TitleBar : public QWidget {
 public:
-    TitleBar(QWidget* window, bool closeBox) : QWidget(window), window_(window)
+    TitleBar(QWidget* window, const TTitleBar& design) : QWidget(window), window_(window)
     {
         setObjectName(QStringLiteral("TitleBar"));
         // Qt 6.11 tells assistive technology of a widget as it is made, before the bar has its
@@ -107,27 +107,23 @@ public:
         if (QAccessible::isActive())
             if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this); made && made->role() != QAccessible::Pane)
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Window);
         window->installEventFilter(this);
-        SetCloseBox(closeBox);
+        SetDesign(design);
     }
 
-    // Shows the close box, or takes it away: a window framed anew keeps its bar.
-    void SetCloseBox(bool shown)
+    // A window framed anew keeps its bar, in the new design: its close box shown or taken away.
+    void SetDesign(const TTitleBar& design)
     {
-        if (shown && !closeBox_) {
+        design_ = design;
+        if (design.CloseBox && !closeBox_) {
             closeBox_ = new CloseBox(this);
             closeBox_->show();
-        } else if (!shown && closeBox_) {
+        } else if (!design.CloseBox && closeBox_) {
             delete std::exchange(closeBox_, nullptr);
         }
         Place();
         update();
     }
-
-    // The bar's height, from the window's text: a line of it and room around.
-    int BarHeight() const { return qRound(window_->fontInfo().pixelSize() * 2.5); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -150,13 +146,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Mid));
+        painter.fillRect(rect(), DesktopColor(palette(), design_.Face));
+        painter.setPen(DesktopColor(palette(), design_.Rule));
         painter.drawLine(0, height() - 1, width(), height() - 1);
         QFont font = window_->font();
-        font.setBold(true);
+        font.setBold(design_.BoldTitle);
         painter.setFont(font);
-        const bool active = window_->isActiveWindow();
-        painter.setPen(palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(DesktopColor(palette(), window_->isActiveWindow() ? design_.Title : design_.InactiveTitle));
         // Centred on the window, clear of the close box.
         const int clear = closeBox_ ? width() - closeBox_->x() : 0;
         const QRect room = rect().adjusted(clear, 0, -clear, 0);
@@ -172,10 +168,11 @@ protected:
 private:
     void Place()
     {
-        const int height = BarHeight();
+        // A line of the window's text, and room around.
+        const int height = qRound(window_->fontInfo().pixelSize() * design_.HeightTenths / 10.0);
         setGeometry(0, 0, window_->width(), height);
         if (closeBox_) {
-            const int side = height * 2 / 3;
+            const int side = height * design_.CloseBoxThirds / 3;
             closeBox_->setGeometry(width() - (height - side) / 2 - side, (height - side) / 2, side, side);
         }
         // The client area starts below the bar.
@@ -183,6 +180,7 @@ private:
     }
 
     QWidget* window_;
+    TTitleBar design_;
     CloseBox* closeBox_ = nullptr;
 };
 
@@ -207,15 +205,15 @@ QAccessibleInterface* AccessibleTitleBar(QObject* object)
     return new AccessibleBar(widget);
 }
 
-void DrawFrame(QWidget* window, bool closeBox)
+void DrawFrame(QWidget* window, const TTitleBar& design)
 {
     // Its type alone: Qt drops the frameless hint beside the hints of frame buttons.
     window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     // Found by name: TitleBar has no meta-object of its own to be found by.
     if (auto* bar = window->findChild<QWidget*>(QStringLiteral("TitleBar"), Qt::FindDirectChildrenOnly))
-        static_cast<TitleBar*>(bar)->SetCloseBox(closeBox);
+        static_cast<TitleBar*>(bar)->SetDesign(design);
     else
-        new TitleBar(window, closeBox);
+        new TitleBar(window, design);
 }
 
 } // namespace vcl

@@ -2,6 +2,8 @@
 // the program.
 #pragma once
 
+#include "vcl/forms.h"
+
 class QAccessibleInterface;
 class QObject;
 class QWidget;
@@ -12,11 +14,10 @@ namespace vcl {
 // then asks it to do; false off Wayland.
 bool CompositorDrawsFrames();
 
-// Frames a top-level window with a title bar of the library's own: the window's title, the close
-// box where `closeBox`, moving by a drag, and nothing else (no resizing, no maximising), as a
-// dialog frame on X. The bar takes the top of the window: its contents margins keep the client area
-// below it.
-void DrawFrame(QWidget* window, bool closeBox);
+// Frames a top-level window with a title bar of the library's own, as `design` has it, and nothing
+// else (no resizing, no maximising), as a dialog frame on X. The bar takes the top of the window,
+// above its client area (ClientArea).
+void DrawFrame(QWidget* window, const TTitleBar& design);
 
 // What assistive technology is told of `object` where it is the title bar of DrawFrame: a panel
 // named by its window's title. Null for any other object.

@@ -932,7 +932,10 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
     const auto closeBoxes = [this] { return window_->findChildren<QWidget*>(QStringLiteral("CloseBox")).size(); };
     for (const bool closeBox : {true, false, true}) {
         SCOPED_TRACE(closeBox ? "with its close box" : "without");
-        form_->Peer().SetFrame({.CloseBox = closeBox, .MinimizeBox = false, .MaximizeBox = false, .DrawnByLibrary = true});
+        form_->Peer().SetFrame({.CloseBox = closeBox,
+                                .MinimizeBox = false,
+                                .MaximizeBox = false,
+                                .LibrarysBar = Application->LibrarysTitleBar(closeBox)});
         EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("TitleBar")).size(), 1);
         EXPECT_EQ(closeBoxes(), closeBox ? 1 : 0) << "a window framed anew keeps its bar, its close box as asked";
         const TRect now = form_->Peer().Bounds();
