@@ -10,17 +10,24 @@
 
 void TFont::SetName(const String& name)
 {
-    form_.Peer().SetFontFamily(Application ? Application->InstalledFace(name) : name);
-}
-
-int TFont::Height() const
-{
-    return -form_.Peer().FontPixelSize();
+    name_ = name;
+    if (applied_)
+        form_.Peer().SetFontFamily(Application ? Application->InstalledFace(name) : name);
 }
 
 void TFont::SetHeight(int height)
 {
-    form_.Peer().SetFontPixelSize(std::abs(height));
+    height_ = height;
+    if (applied_ && height != 0)
+        form_.Peer().SetFontPixelSize(std::abs(height));
+}
+
+void TFont::Apply()
+{
+    applied_ = true;
+    if (!name_.empty())
+        SetName(name_);
+    SetHeight(height_);
 }
 
 TForm::TForm() : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)) {}
@@ -151,6 +158,7 @@ void TForm::CompleteCreation()
 {
     ColorsChanged();
     ScaleToScreen();
+    font_.Apply();
     LinkTabOrder();
     if (OnCreate)
         vcl::Dispatch([this] { OnCreate(this); });

@@ -52,16 +52,24 @@ private:
 };
 
 // The form's font, which its controls share. Height is the character height in pixels, negative as
-// the library writes it.
+// the library writes it; 0 leaves the window's own.
 class TFont {
 public:
     explicit TFont(TForm& form) : form_(form) {}
     void SetName(const String& name);
-    int Height() const;
+    int Height() const { return height_; }
     void SetHeight(int height);
+    // Gives the form's window the font as set, and from now on each change as it is made. Called
+    // once the form is complete (scaled to the screen): the controls it is made with lay out their
+    // text in every font their window is given, and each size on the way (the designed one, then
+    // the one scaled to the screen) would be a font Qt loads.
+    void Apply();
 
 private:
     TForm& form_;
+    String name_;
+    int height_ = 0;
+    bool applied_ = false;
 };
 
 enum class TFormBorderStyle { bsSizeable, bsDialog };

@@ -206,7 +206,6 @@ public:
     void SetIconText(const String& text);
     void SetFrame(const TFrame& frame);
     void SetFontFamily(const String& family);
-    int FontPixelSize() const;
     void SetFontPixelSize(int pixels);
     void Show();
     void Close();

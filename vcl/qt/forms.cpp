@@ -169,7 +169,6 @@ void FormPeer::SetFontFamily(const String& family)
     widget_->setFont(font);
 }
 
-int FormPeer::FontPixelSize() const { return widget_->font().pixelSize(); }
 
 void FormPeer::SetFontPixelSize(int pixels)
 {
