@@ -1,5 +1,6 @@
 // The start-up baseline: a bare Qt Widgets program with a window of the same eight widgets, font and
-// size as the program's at 96 dpi, ended the same way once shown and idle.
+// size as the program's at 96 dpi, asking the desktop for what the program asks, ended the same way
+// once shown and idle.
 #include "bench/quit_when_shown.h"
 
 #include <QApplication>
@@ -11,7 +12,14 @@
 
 int main(int argc, char** argv)
 {
+    // What the program asks of the desktop too: no second accessibility bridge of GTK's under Qt's
+    // GTK theme, and Qt's own texts in the window's Japanese face, not in the desktop theme's face
+    // (GNOME's Cantarell), for which Qt would work out fallback faces for the Japanese captions.
+    qputenv("NO_AT_BRIDGE", "1");
     QApplication app(argc, argv);
+    QFont interfaceFont = QApplication::font();
+    interfaceFont.setFamily(QStringLiteral("IPAPGothic"));
+    QApplication::setFont(interfaceFont);
     app.installEventFilter(new QuitWhenShown("Window", [] { QCoreApplication::quit(); }));
 
     QWidget window;
