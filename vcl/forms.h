@@ -135,7 +135,8 @@ private:
     // Forgets a control that is being destroyed, as the focused control and as the default button.
     void ControlGone(const TControl& control);
     // Completes a form that the application object creates, once its constructor has set it up as
-    // designed: scales it to the screen, links the tab order, then runs OnCreate.
+    // designed: scales it to the screen, gives its window the font, links the tab order, then runs
+    // OnCreate.
     void CompleteCreation();
     void ScaleToScreen();
     void LinkTabOrder();
