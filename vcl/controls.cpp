@@ -254,27 +254,28 @@ bool TEdit::PasteRequested(String text, TPasteFrom from)
 bool TEdit::KeyDown(TKey key, TShiftState shift, bool repeat)
 {
     const bool paste = (key == 'V' && shift == ssCtrl) || (key == VK_INSERT && shift == ssShift) ||
-                       (key == VK_F1 + 17 && shift == 0);
+                       (key == VK_F18 && shift == 0);
     if (!paste)
         return TControl::KeyDown(key, shift, repeat);
     // Held, the key pastes again with each repeat, as the widget's own paste does.
-    return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(TPasteFrom::Clipboard), TPasteFrom::Clipboard);
+    return PasteFrom(TPasteFrom::Clipboard);
+}
+
+bool TEdit::PasteFrom(TPasteFrom from)
+{
+    return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(from), from);
 }
 
 bool TEdit::MiddleButtonReleased()
 {
-    vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
-    return peer.HasSelectionClipboard() && PasteRequested(peer.ClipboardText(TPasteFrom::Selection), TPasteFrom::Selection);
+    return vcl::PeerOf<vcl::EditPeer>(*this).HasSelectionClipboard() && PasteFrom(TPasteFrom::Selection);
 }
 
 void TEdit::ContextMenuRequested(int screenX, int screenY)
 {
     // The widget's own menu, in the platform's words (Qt's translations), its Paste through the
     // library; where the library does not paste, the widget does.
-    vcl::PeerOf<vcl::EditPeer>(*this).ShowMenu(screenX, screenY, [this] {
-        return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(TPasteFrom::Clipboard),
-                              TPasteFrom::Clipboard);
-    });
+    vcl::PeerOf<vcl::EditPeer>(*this).ShowMenu(screenX, screenY, [this] { return PasteFrom(TPasteFrom::Clipboard); });
 }
 
 bool TEdit::TextDropped(String text, int at, bool fromItself)

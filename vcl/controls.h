@@ -126,6 +126,7 @@ constexpr TKey VK_SUBTRACT = 0x6D;
 constexpr TKey VK_DECIMAL = 0x6E;
 constexpr TKey VK_DIVIDE = 0x6F;
 constexpr TKey VK_F1 = 0x70; // to VK_F1 + 23, F24
+constexpr TKey VK_F18 = VK_F1 + 17; // the paste key of Sun's keyboards
 constexpr TKey VK_NUMLOCK = 0x90;
 constexpr TKey VK_SCROLL = 0x91;
 constexpr TKey VK_OEM_1 = 0xBA;      // ; :
@@ -279,6 +280,9 @@ protected:
     bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
 
 private:
+    // Pastes the text of the clipboard or of X's selection; returns whether the library pasted it.
+    bool PasteFrom(TPasteFrom from);
+
     bool autoSelect_ = true;
 };
 
