@@ -11,23 +11,26 @@
 void TFont::SetName(const String& name)
 {
     name_ = name;
-    if (applied_)
-        form_.Peer().SetFontFamily(Application ? Application->InstalledFace(name) : name);
+    Realize();
 }
 
 void TFont::SetHeight(int height)
 {
     height_ = height;
-    if (applied_ && height != 0)
-        form_.Peer().SetFontPixelSize(std::abs(height));
+    Realize();
 }
 
 void TFont::Apply()
 {
     applied_ = true;
-    if (!name_.empty())
-        SetName(name_);
-    SetHeight(height_);
+    Realize();
+}
+
+void TFont::Realize()
+{
+    // Face and size together: the peer keeps no part of the font of its own.
+    if (applied_)
+        form_.Peer().SetFont(name_.empty() || !Application ? name_ : Application->InstalledFace(name_), std::abs(height_));
 }
 
 TForm::TForm() : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)) {}

@@ -66,6 +66,9 @@ public:
     void Apply();
 
 private:
+    // Gives the window the font as set, once applied.
+    void Realize();
+
     TForm& form_;
     String name_;
     int height_ = 0;

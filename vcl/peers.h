@@ -205,8 +205,9 @@ public:
     // The window's name in the task bar.
     void SetIconText(const String& text);
     void SetFrame(const TFrame& frame);
-    void SetFontFamily(const String& family);
-    void SetFontPixelSize(int pixels);
+    // The window's font, which its controls share: its face (empty: the window's own) and its
+    // character height in pixels (0: the window's own).
+    void SetFont(const String& family, int pixels);
     void Show();
     void Close();
     // Whether the window is the one the desktop gives the keyboard to.

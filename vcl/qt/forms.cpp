@@ -162,18 +162,13 @@ void FormPeer::SetFrame(const TFrame& frame)
         DrawFrame(widget_, *frame.LibrarysBar);
 }
 
-void FormPeer::SetFontFamily(const String& family)
+void FormPeer::SetFont(const String& family, int pixels)
 {
     QFont font = widget_->font();
-    font.setFamily(ToQ(family));
-    widget_->setFont(font);
-}
-
-
-void FormPeer::SetFontPixelSize(int pixels)
-{
-    QFont font = widget_->font();
-    font.setPixelSize(pixels);
+    if (!family.empty())
+        font.setFamily(ToQ(family));
+    if (pixels > 0)
+        font.setPixelSize(pixels);
     widget_->setFont(font);
 }
 
