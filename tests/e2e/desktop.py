@@ -756,6 +756,11 @@ class Desktop:
         self.input.button(button, False)
         self.input.flush()
 
+    def pointer(self):
+        """Where the X server has the pointer on the screen."""
+        position = self.root.query_pointer()
+        return position.root_x, position.root_y
+
     def sync_with(self, window):
         """Returns once the program of `window` has handled every event the server sent it so far,
         and the server has done what it asked meanwhile: the program answers a ping from the window
@@ -1086,8 +1091,14 @@ class Program:
         self.control(name).queryEditableText().setTextContents(text)
 
     def click(self, name):
-        """Clicks a control; one that takes the focus has it when this returns, the click handled."""
-        self.desktop.click(*self.centre(name))
+        """Clicks a control as a user does, the pointer seen over it first (the X server has it
+        there: a press the compositor sends on before would find the pointer elsewhere); one that
+        takes the focus has it when this returns, the click handled."""
+        x, y = self.centre(name)
+        self.desktop.move_to(x, y)
+        with telling(lambda: f"the X server has the pointer at {self.desktop.pointer()}"):
+            wait_until(lambda: self.desktop.pointer() == (x, y), what=f"the pointer over {name} at {(x, y)}")
+        self.desktop.click(x, y)
         if name in ("Label1", "Memo1"):
             return
 
@@ -1096,7 +1107,9 @@ class Program:
                 return self.process.poll() is not None or self.focused() == name
             except Exception:  # the program went while it was asked
                 return self.process.poll() is not None
-        wait_until(handled, what=f"the click on {name} to give it the focus")
+        with telling(lambda: f"the focus is on {self.focused()}, the log reads {self.log_lines()}; "
+                             f"{self.desktop.focus_report()}"):
+            wait_until(handled, what=f"the click on {name} at {(x, y)} to give it the focus")
 
     def point_at(self, name):
         """Moves the pointer over a control; returns once the program has shown its cursor there."""
