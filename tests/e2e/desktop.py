@@ -896,16 +896,20 @@ class _RemoteDesktop:
         self.bus = _Bus(env["DBUS_SESSION_BUS_ADDRESS"])
         self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
         self._session("Start")
-        # To the bottom right corner, where the screen stops the pointer (the top left one is the
-        # overview's hot corner): down to the bottom edge, then along it. (GNOME Shell 50 opens its
-        # overview on one diagonal motion there, as if it had passed the hot corner; along the
-        # edges it does not.) Then a key of no effect, which the compositor takes as the new
-        # keyboard's first (it dropped the first key that typed).
-        self._session("NotifyPointerMotionRelative", "(dd)", 0.0, 100000.0)
-        self._session("NotifyPointerMotionRelative", "(dd)", 100000.0, 0.0)
-        self.x, self.y = size[0] - 1, size[1] - 1
+        self.corner = (size[0] - 1, size[1] - 1)
+        self._park()
+        # A key of no effect, which the compositor takes as the new keyboard's first (it dropped the
+        # first key that typed).
         self.key(XK.string_to_keysym("Shift_L"), True)
         self.key(XK.string_to_keysym("Shift_L"), False)
+
+    def _park(self):
+        """To the bottom right corner, where the screen stops the pointer wherever it was (the top
+        left one is the overview's hot corner): down to the bottom edge, then along it. (GNOME
+        Shell 50 opens its overview on one diagonal motion there, as if it had passed the hot
+        corner; along the edges it does not.)"""
+        self._session("NotifyPointerMotionRelative", "(dd)", 0.0, 100000.0)
+        self._session("NotifyPointerMotionRelative", "(dd)", 100000.0, 0.0)
 
     def _session(self, method, signature=None, *arguments):
         return self.bus.call(self._SERVICE, self.session, f"{self._SERVICE}.Session", method, signature, *arguments)
@@ -917,8 +921,10 @@ class _RemoteDesktop:
         return False  # a keysym is the character itself
 
     def move(self, x, y):
-        self._session("NotifyPointerMotionRelative", "(dd)", float(x - self.x), float(y - self.y))
-        self.x, self.y = x, y
+        # From the corner every time, so that a motion the compositor dropped leaves no error in the
+        # next: GNOME Shell 48 drops a new input device's first motion, made before the device is ready.
+        self._park()
+        self._session("NotifyPointerMotionRelative", "(dd)", float(x - self.corner[0]), float(y - self.corner[1]))
 
     def button(self, number, down):
         self._session("NotifyPointerButton", "(ib)", _LINUX_BUTTONS[number], down)
