@@ -8,11 +8,11 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from desktop import Desktop  # noqa: E402
+import desktops  # noqa: E402
 
 
 def main():
-    desktop = Desktop(server=sys.argv[1], size=(1280, 800))
+    desktop = desktops.start(sys.argv[1], size=(1280, 800))
     try:
         return subprocess.run(sys.argv[2:], env=desktop.env).returncode
     finally:

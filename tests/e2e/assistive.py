@@ -4,7 +4,8 @@ the screen's pixels, at every resolution and with Qt's scale factor."""
 import os
 import unittest
 
-from desktop import CAPTION, DESIGN, ProgramCase, Program, designed_bounds, wait_until
+from desktops import wait_until
+from program import CAPTION, DESIGN, Program, ProgramCase, designed_bounds
 
 # Resolutions the desktop gives (dots per inch), and Qt's scale factor where one is asked for.
 SCREENS = [(96, None), (120, None), (144, None), (192, None), (96, "2")]

@@ -7,7 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import CAPTION, Program, ProgramCase, busy_machine, resolver_queries, wait_until
+from desktops import wait_until
+from program import CAPTION, Program, ProgramCase, busy_machine, resolver_queries
 from waits import WaitJourneys
 
 

@@ -6,7 +6,8 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import Desktop, Program, require_test_resolver
+import desktops
+from program import Program, require_test_resolver
 
 
 def setUpModule():
@@ -39,7 +40,7 @@ class Ends(unittest.TestCase):
                 self.assertEqual([name for name in os.listdir(folder) if name.startswith("core")], [])
 
     def test_a_display_that_goes_away_ends_it_with_one(self):
-        desktop = Desktop(window_manager=False)
+        desktop = desktops.start("xvfb", window_manager=False)
         self.addCleanup(desktop.close)
         program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]])
         self.addCleanup(program.stop)

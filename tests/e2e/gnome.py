@@ -3,10 +3,11 @@ scaled to 1.25 (120 dots per inch, the resolution the window was designed for). 
 fixed-size dialog window offers the close box alone; GNOME knows the window by its desktop entry;
 its dark scheme comes to Qt through Qt's GTK theme, its high-contrast switch through X's settings.
 Input comes through GNOME's remote desktop interface."""
-import os
 import unittest
 
-from desktop import Program, ProgramCase, _Bus, selection_contrast, wait_until
+from desktops import Bus, wait_until
+from looks import selection_contrast
+from program import CAPTION, ProgramCase
 from shells import ShellJourneys, start_shell
 
 
@@ -24,11 +25,11 @@ class GnomeJourneys(ShellJourneys, ProgramCase):
 
     def entry_of(self, window):
         # GNOME's window list answers a caller that owns one of the names it allows: its portals'.
-        bus = _Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+        bus = Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
         bus.own("org.freedesktop.impl.portal.desktop.gnome")
         windows = bus.call("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
                            "GetWindows")[0]
-        apps = [properties["app-id"] for properties in windows.values() if properties.get("title") == "Kelvarin  Vesk Ver 1.03    2011.5.29"]
+        apps = [properties["app-id"] for properties in windows.values() if properties.get("title") == CAPTION]
         self.assertEqual(len(apps), 1, windows)
         return apps[0].removesuffix(".desktop")
 
@@ -39,12 +40,9 @@ class GnomeJourneys(ShellJourneys, ProgramCase):
         self.desktop.gsettings("org.gnome.desktop.a11y.interface", "high-contrast", "true")
         self.addCleanup(self.desktop.gsettings, "org.gnome.desktop.a11y.interface", "high-contrast", "false")
         wait_until(lambda: b"HighContrast" in self.desktop.x_settings(), 30, "GNOME to name its high-contrast theme")
-        program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]])
-        self.addCleanup(program.stop)
-        window = program.wait_for_window()
-        wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
-        program.sync()
-        ratio, highlight, field = selection_contrast(self.desktop, window, self.DPI)
+        program = self.start_program()
+        program.sync()  # the window painted
+        ratio, highlight, field = selection_contrast(self.desktop, program.window, self.DPI)
         self.assertNotEqual(highlight, field, "the sample selected as the window opens")
         self.assertGreaterEqual(ratio, 7.0, f"the selected text on its highlight {highlight}")
 

@@ -4,12 +4,13 @@ candidates where it is told the caret is, is one that records the place."""
 import os
 import unittest
 
-from desktop import ProgramCase, Program, designed_bounds, wait_until
+from desktops import ibus, wait_until
+from program import Program, ProgramCase, designed_bounds
 
 
 def setUpModule():
     ProgramCase.start_desktop()
-    ProgramCase.caret_places = ProgramCase.desktop.start_input_method()
+    ProgramCase.caret_places = ibus.start(ProgramCase.desktop)
 
 
 def tearDownModule():

@@ -2,7 +2,8 @@
 what the user and the network see of it."""
 import unittest
 
-from desktop import ProgramCase, designed_bounds, resolver_queries, wait_until
+from desktops import wait_until
+from program import ProgramCase, designed_bounds, resolver_queries
 
 
 def setUpModule():

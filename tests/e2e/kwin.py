@@ -7,7 +7,8 @@ import shutil
 import threading
 import unittest
 
-from desktop import ProgramCase, _Bus
+from desktops import Bus, workarounds
+from program import ProgramCase
 from shells import ShellJourneys, start_shell
 
 
@@ -24,20 +25,20 @@ class KWinJourneys(ShellJourneys, ProgramCase):
     MINIMIZE_OFFERED = True
 
     def entry_of(self, window):
-        # KWin describes the window a user picks with the pointer (its window information): the
-        # window's face is clicked until KWin, asking, has taken a click.
-        bus = _Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+        # KWin describes the window a user picks with the pointer (its window information).
+        bus = Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
         answer = {}
         asking = threading.Thread(target=lambda: answer.update(
             bus.call("org.kde.KWin", "/KWin", "org.kde.KWin", "queryWindowInfo")[0]))
         asking.start()
         x, y = self.desktop.client_origin(window)
-        for _ in range(20):
-            self.desktop.click(x + 4, y + window.get_geometry().height - 4)
-            asking.join(0.5)
-            if not asking.is_alive():
-                break
-        self.assertFalse(asking.is_alive(), "KWin took no click to pick the window")
+
+        def picked(seconds):
+            asking.join(seconds)
+            return not asking.is_alive()
+        self.assertTrue(workarounds.kwin_click_until_picked(
+            lambda: self.desktop.click(x + 4, y + window.get_geometry().height - 4), picked),
+            "KWin took no click to pick the window")
         self.assertTrue(answer.get("caption", "").startswith("Kelvarin"), answer)
         return answer.get("desktopFile")
 

@@ -6,11 +6,12 @@ manager, so the close request is sent as a window manager sends it.
 """
 import sys
 
-from desktop import Desktop, Program
+import desktops
+from program import Program
 
 
 def main():
-    desktop = Desktop(window_manager=False)
+    desktop = desktops.start("xvfb", window_manager=False)
     program = Program(desktop, sys.argv[1:])
     try:
         # The command builds first: on a fresh clone that takes minutes.

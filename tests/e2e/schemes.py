@@ -8,7 +8,9 @@ import shutil
 import tempfile
 import unittest
 
-from desktop import Program, ProgramCase, check_caption_reads, luminance, wait_until, window_face
+from desktops import wait_until
+from looks import check_caption_reads, luminance, window_face
+from program import Program, ProgramCase
 
 
 def kde(name):

@@ -3,7 +3,8 @@ its size scales with the screen, and on a screen scaled by 2 it stays on the scr
 import os
 import unittest
 
-from desktop import Desktop, Program, require_test_resolver
+import desktops
+from program import Program, require_test_resolver
 
 
 def setUpModule():
@@ -12,7 +13,7 @@ def setUpModule():
 
 class Screens(unittest.TestCase):
     def show(self, dpi=96, env=None):
-        desktop = Desktop(dpi=dpi)
+        desktop = desktops.start("xvfb", dpi=dpi)
         self.addCleanup(desktop.close)
         program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]], env)
         self.addCleanup(program.stop)

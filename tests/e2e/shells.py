@@ -8,7 +8,9 @@ import os
 import shutil
 import tempfile
 
-from desktop import LAYOUTS, Program, ProgramCase, check_caption_reads, luminance, resolver_queries, wait_until, window_face
+from desktops import wait_until
+from looks import check_caption_reads, luminance, window_face
+from program import LAYOUTS, ProgramCase, resolver_queries
 from waits import WaitJourneys
 
 APP_ID = "org.example.kelvarin"
@@ -96,12 +98,9 @@ class ShellJourneys(WaitJourneys):
     def test_caption_reads_in_the_dark_scheme(self):
         self.program.stop_until_gone()
         with tempfile.TemporaryDirectory() as config:
-            program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]],
-                              dict(self.dark_scheme(config), XDG_CONFIG_HOME=config))
-            self.addCleanup(program.stop)
-            window = program.wait_for_window()
-            wait_until(lambda: program.focused() == "Edit1", what="the window to be shown and painted")
-            program.sync()
+            program = self.start_program(dict(self.dark_scheme(config), XDG_CONFIG_HOME=config))
+            window = program.window
+            program.sync()  # the window painted
             check_caption_reads(self, self.desktop, window, self.DPI)
             # Under Qt's GTK theme (GNOME's), GTK is loaded too, and would register the program a
             # second time, empty: a screen reader's list of applications would show it twice.
@@ -114,5 +113,5 @@ def start_shell(server, dpi):
     """Starts the shell for a module's tests, with the program installed where the shell looks for
     programs and their desktop entries."""
     prefix = installed()
-    ProgramCase.start_desktop(server=server, dpi=dpi, size=(1280, 800), prefix=prefix)
+    ProgramCase.start_desktop(server, dpi=dpi, size=(1280, 800), prefix=prefix)
     ProgramCase.desktop.cleanups.append(lambda: shutil.rmtree(prefix, ignore_errors=True))

@@ -3,10 +3,10 @@ resolver never answers (the window answers its window manager meanwhile, and a c
 then ends the program once the command has ended, its box closed), and Enter tapped after keys held
 through a lookup and a box. Taps are pressed and released at once, with nothing between (in X's
 XTEST, in the same millisecond), as remote desktops, on-screen keyboards and test tools send them."""
-import os
 import time
 
-from desktop import Program, resolver_queries, wait_until
+from desktops import wait_until
+from program import resolver_queries
 
 # Seconds the resolver waits for an answer in these journeys: long enough for a window manager that
 # pings its windows to call one that does not answer dead (GNOME after 5 s).
@@ -18,11 +18,8 @@ class WaitJourneys:
 
     def test_the_window_answers_while_a_lookup_waits_and_a_close_waits_for_the_command(self):
         self.program.stop_until_gone()
-        program = self.program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]],
-                                         {"RES_OPTIONS": f"timeout:{UNANSWERED_SECONDS} attempts:1"})
-        self.addCleanup(program.stop)
-        window = program.wait_for_window()
-        wait_until(lambda: program.focused() == "Edit1", what="the input to have the focus")
+        program = self.program = self.start_program({"RES_OPTIONS": f"timeout:{UNANSWERED_SECONDS} attempts:1"})
+        window = program.window
         self.desktop.select_line()
         self.desktop.type("10.66.0.9")  # the resolver's server never answers for it
         self.desktop.key("Return")

@@ -5,7 +5,8 @@ compositor takes no synthetic input, so the controls are worked through the acce
 screen reader works them."""
 import unittest
 
-from desktop import CAPTION, ProgramCase, wait_until
+from desktops import wait_until
+from program import CAPTION, ProgramCase
 
 
 def title_bar(window):
@@ -23,7 +24,7 @@ def buttons(node):
 
 
 def setUpModule():
-    ProgramCase.start_desktop(server="weston", xwayland=False)
+    ProgramCase.start_desktop("weston", xwayland=False)
 
 
 def tearDownModule():

@@ -4,11 +4,12 @@ no synthetic input, so the controls are worked through the accessibility bus; th
 through XWayland's XTEST."""
 import unittest
 
-from desktop import ProgramCase, wait_until
+from desktops import wait_until
+from program import ProgramCase
 
 
 def setUpModule():
-    ProgramCase.start_desktop(server="weston", xwayland=True)
+    ProgramCase.start_desktop("weston", xwayland=True)
 
 
 def tearDownModule():

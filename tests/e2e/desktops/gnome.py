@@ -1,0 +1,124 @@
+"""A GNOME desktop: GNOME Shell, headless, on a virtual monitor, with its XWayland and GNOME's
+settings daemon for X programs, its text scaled to the resolution asked for as GNOME's settings
+scale it. Input comes through GNOME's remote desktop interface, as a remote desktop client gives
+it: XWayland's XTEST stays inside XWayland, short of what the shell draws itself."""
+import os
+import subprocess
+import re
+
+from Xlib import XK
+
+from . import workarounds
+from .session import LINUX_BUTTONS, Bus, Desktop, log_end, telling, wait_until
+
+
+class GnomeShell(Desktop):
+    gives_focus = True
+    _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
+
+    def _start_display(self, dpi, size):
+        """The shell does not start without a system bus: one of the desktop's own stands in for it."""
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.start_bus("system", [])
+        for schema, key, value in [
+                ("org.gnome.desktop.interface", "text-scaling-factor", str(dpi / 96)),
+                ("org.gnome.desktop.interface", "enable-animations", "false"),
+                ("org.gnome.desktop.notifications", "show-banners", "false"),
+                ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'")]:
+            self.gsettings(schema, key, value)
+        log = os.path.join(self.folder, "gnome-shell.log")
+        with open(log, "w", encoding="utf-8") as out:
+            # In a process group of its own: the shell forks its XWayland and a helper, which outlive it
+            # unless the whole group is ended.
+            shell = self.start(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{size[0]}x{size[1]}"],
+                               stdout=out, stderr=subprocess.STDOUT, process_group=0)
+
+        def said(pattern):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                return re.search(pattern, f.read())
+        with telling(lambda: log_end(log)):
+            self.env["DISPLAY"] = wait_until(lambda: said(r"Using public X11 display (:\d+)"), 60,
+                                             "GNOME Shell's XWayland").group(1)
+            self.env["WAYLAND_DISPLAY"] = wait_until(lambda: said(r"Using Wayland display name '([^']+)'"),
+                                                     what="GNOME Shell's Wayland display").group(1)
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        self.env["XAUTHORITY"] = os.path.join(runtime, wait_until(
+            lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
+            what="XWayland's authority file"))
+        self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
+        self.shell_log = log
+        stuck = workarounds.GnomeShell43StuckForks(shell)
+
+        def started():
+            stuck.end()
+            return said(r"GNOME Shell started at")
+        # The shell's start ends in its overview (it says when in its log); it answers on the bus
+        # before. Open, the overview keeps the focus from new windows.
+        with telling(lambda: log_end(log)):
+            wait_until(started, 60, "GNOME Shell to start")
+            workarounds.gnome_shell_50_overview_closed(
+                self._overview, lambda: Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False),
+                wait_until)
+
+    def _started(self, dpi):
+        """GNOME's settings daemon for X programs: it gives them the resolution (Xft.dpi) that the
+        text scaling factor makes, as in a GNOME session."""
+        self.start(["/usr/libexec/gsd-xsettings"])
+        wait_until(lambda: b"Xft.dpi" in (self._property(self.root, "RESOURCE_MANAGER") or b""), 30,
+                   "GNOME's settings daemon to give the resolution")
+
+    def _input(self, size):
+        return RemoteDesktop(self.env, size)
+
+    def _overview(self):
+        """Whether GNOME Shell shows its overview (None before it answers)."""
+        return Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).get_property(*self._OVERVIEW)
+
+    def gsettings(self, schema, key, value):
+        """Sets one of GNOME's settings, as its settings panel does; the shell and the settings
+        daemon follow it."""
+        subprocess.run(["gsettings", "set", schema, key, value], env=self.env, check=True)
+
+    def focus_report(self):
+        with open(self.shell_log, encoding="utf-8", errors="replace") as f:
+            said = f.read().splitlines()[-15:]
+        return (f"{super().focus_report()}; GNOME's overview is {'open' if self._overview() else 'closed'}; "
+                "its log ends:\n" + "\n".join(said))
+
+
+class RemoteDesktop:
+    """Input through GNOME's remote desktop interface (Mutter's), for X and Wayland windows alike:
+    keys by their keysyms, the pointer moved by relative motion from a corner where it is parked,
+    buttons by their Linux codes."""
+
+    _SERVICE = "org.gnome.Mutter.RemoteDesktop"
+
+    def __init__(self, env, size):
+        self.bus = Bus(env["DBUS_SESSION_BUS_ADDRESS"])
+        self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
+        self._session("Start")
+        self.corner = (size[0] - 1, size[1] - 1)
+        self._park()
+        workarounds.gnome_remote_desktop_first_key(self.key, XK.string_to_keysym("Shift_L"))
+
+    def _park(self):
+        workarounds.gnome_shell_parked_pointer(
+            lambda dx, dy: self._session("NotifyPointerMotionRelative", "(dd)", dx, dy))
+
+    def _session(self, method, signature=None, *arguments):
+        return self.bus.call(self._SERVICE, self.session, f"{self._SERVICE}.Session", method, signature, *arguments)
+
+    def key(self, keysym, down):
+        self._session("NotifyKeyboardKeysym", "(ub)", keysym, down)
+
+    def needs_shift(self, keysym):
+        return False  # a keysym is the character itself
+
+    def move(self, x, y):
+        self._park()
+        self._session("NotifyPointerMotionRelative", "(dd)", float(x - self.corner[0]), float(y - self.corner[1]))
+
+    def button(self, number, down):
+        self._session("NotifyPointerButton", "(ib)", LINUX_BUTTONS[number], down)
+
+    def flush(self):
+        pass  # each call returns once the compositor has the input

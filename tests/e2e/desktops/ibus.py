@@ -1,0 +1,37 @@
+"""An input method on a desktop: an ibus daemon of the desktop's own, for programs started from then
+on, with a panel (ibus_panel.py) that records where each input field's caret is said to be: where
+the panel that draws the candidates would open them."""
+import os
+import subprocess
+import sys
+
+from .session import answers, log_end, telling, wait_until
+
+
+def start(desktop):
+    """Starts ibus on `desktop`; returns a function that gives the caret places recorded so far, as
+    (x, y, width, height)."""
+    address = f"unix:path={os.path.join(desktop.folder, 'ibus')}"
+    daemon = desktop.start(["ibus-daemon", "--panel=disable", "--config=disable", "--emoji-extension=disable",
+                            f"--address={address}"])
+    # Programs find the daemon by the file it names: not by the one that ibus writes under the
+    # user's configuration, the machine's id and the display's number, where another input
+    # method (fcitx5's ibus front end, the user's own daemon) may write its own.
+    address_file = os.path.join(desktop.folder, "ibus-address")
+    with open(address_file, "w", encoding="utf-8") as f:
+        f.write(f"IBUS_ADDRESS={address}\nIBUS_DAEMON_PID={daemon.pid}\n")
+    desktop.env.update(IBUS_ADDRESS=address, IBUS_ADDRESS_FILE=address_file, QT_IM_MODULE="ibus")
+    # The panel's bus connects once: to a daemon that listens.
+    wait_until(lambda: answers(address), 30, "the ibus daemon to answer")
+    places = os.path.join(desktop.folder, "caret-places")
+    with open(places, "w", encoding="utf-8") as out:
+        desktop.start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out,
+                      stderr=subprocess.STDOUT)
+    with telling(lambda: log_end(places)):
+        wait_until(lambda: "panel" in open(places, encoding="utf-8").read().splitlines(), 30,
+                   "the input method's panel to be the daemon's")
+
+    def recorded():
+        with open(places, encoding="utf-8") as f:
+            return [tuple(int(v) for v in line.split()[1:]) for line in f if line.startswith("caret ")]
+    return recorded

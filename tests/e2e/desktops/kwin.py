@@ -1,0 +1,82 @@
+"""A KDE Plasma desktop's window manager: KWin, headless, on a virtual output, with its XWayland,
+named to its programs as Plasma's session names itself (Qt then reads KDE's settings). The pointer
+and keys come through KWin's fake input protocol (tests/support/kwin_input.c), where that helper
+is built: the pointer reaches KWin's title bars, and keys, by their Linux codes (X's less 8), come
+as KWin's own keyboard gives them. XTEST keys stay inside XWayland, and in KWin 6.7 reach no
+window (the window that has the focus loses it)."""
+import os
+import re
+import subprocess
+
+from . import workarounds
+from .session import LINUX_BUTTONS, Desktop, XTest, end_recorded, log_end, telling, wait_until
+
+
+class KWin(Desktop):
+    gives_focus = True
+
+    def _start_display(self, dpi, size):
+        """KWin starts a program of the test's own as it starts a session's, which writes down the
+        session's variables (the displays)."""
+        kwin = workarounds.kwin_without_file_capabilities(self.folder)
+        version = subprocess.run([kwin, "--version"], stdout=subprocess.PIPE, text=True, env=self.env).stdout
+        recorded, child = os.path.join(self.folder, "kwin-session"), os.path.join(self.folder, "session-child")
+        # KWin starts it in a session of its own, which outlives KWin: it leaves its process id to be ended.
+        session_pid = os.path.join(self.folder, "session-child.pid")
+        with open(child, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\necho $$ > {session_pid}\n"
+                    f"env > {recorded}.new && mv {recorded}.new {recorded}\nexec sleep infinity\n")
+        os.chmod(child, 0o755)
+        self.cleanups.append(lambda: end_recorded(session_pid))
+        # KWin 6 lets only the clients it trusts use its fake input: the tests' is.
+        log = os.path.join(self.folder, "kwin.log")
+        with open(log, "w", encoding="utf-8") as out:
+            self.start([kwin, "--virtual", "--xwayland", "--width", str(size[0]), "--height", str(size[1]),
+                        "--no-lockscreen", child], stdout=out, stderr=subprocess.STDOUT,
+                       env=dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"))
+
+        def session():
+            if not os.path.exists(recorded):
+                return None
+            with open(recorded, encoding="utf-8") as f:
+                variables = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+            assert variables.get("DISPLAY"), "KWin started its session without an X display (XWayland)"
+            return variables
+        with telling(lambda: log_end(log)):
+            variables = wait_until(session, 60, "KWin to start its session")
+        for name in ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"]:
+            if variables.get(name):
+                self.env[name] = variables[name]
+        self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
+                        KDE_SESSION_VERSION=re.search(r"(\d+)\.", version).group(1))
+
+    def _input(self, size):
+        helper = os.environ.get("KELVARIN_KWIN_INPUT")
+        if not helper:
+            return None
+        return KWinInput(self.x, self.start([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=None))
+
+
+class KWinInput(XTest):
+    """Input through KWin's fake input protocol, by way of the tests' helper, a line for each action."""
+
+    def __init__(self, x, helper):
+        super().__init__(x)
+        self.helper = helper
+
+    def _send(self, line):
+        self.helper.stdin.write(f"{line}\n".encode())
+        self.helper.stdin.flush()
+        answer = self.helper.stdout.readline()
+        assert answer == b"ok\n", f"KWin's fake input answered {answer!r} to {line!r}"
+
+    def move(self, x, y):
+        self._send(f"move {x} {y}")
+
+    def button(self, number, down):
+        self._send(f"button {LINUX_BUTTONS[number]} {int(down)}")
+
+    def key(self, keysym, down):
+        code = self.x.keysym_to_keycode(keysym)
+        assert code, f"no key for keysym {keysym:#x}"
+        self._send(f"key {code - 8} {int(down)}")

@@ -1,0 +1,132 @@
+"""Every way round another program's defect that the end-to-end tests take, each named with the
+program, the versions it is known in and why, so that it can go when they do. Nothing here works
+round the program under test: a fault of its own is mended in it."""
+import os
+import shutil
+import signal
+import sys
+import time
+
+from .session import children
+
+
+class GnomeShell43StuckForks:
+    """GNOME Shell 43 starts ibus-daemon through a child setup written in JavaScript, which the
+    forked child runs before it executes the daemon. Where another of the shell's threads held
+    GLib's type lock at the fork, the child waits for that lock forever, and the shell, reading the
+    child's report of its exec, waits with it: its start never ends (GNOME 44 moved the setup to C).
+    In a GNOME session the shell forks no ibus-daemon (systemd starts it); here it does. A child that
+    is still the shell's own image seconds after its fork is such a child: ending it lets the shell
+    go on as though the daemon had started, and says so."""
+
+    def __init__(self, shell, grace=5.0):
+        self.shell, self.image, self.grace = shell, os.readlink(f"/proc/{shell.pid}/exe"), grace
+        self.first_seen = {}
+
+    def end(self):
+        """Ends the shell's children that have been stuck between fork and exec for the grace time."""
+        for pid in children(self.shell.pid):
+            try:
+                forked = os.readlink(f"/proc/{pid}/exe") == self.image
+            except OSError:
+                continue
+            if not forked:
+                continue
+            first = self.first_seen.setdefault(pid, time.monotonic())
+            if time.monotonic() - first > self.grace:
+                print(f"GNOME Shell's child {pid} stuck between fork and exec for {self.grace:.0f} s: ended",
+                      file=sys.stderr, flush=True)
+                os.kill(pid, signal.SIGKILL)
+                del self.first_seen[pid]
+
+
+def gnome_shell_50_overview_closed(overview, close, wait_until):
+    """GNOME Shell 50 closes the overview its start shows as the start ends, or not, and where it was
+    closed before, may open it again (43 and 48 leave it open, and it stays closed once closed):
+    it is closed, as often as it opens, until it has stayed closed for three seconds. `overview()`
+    says whether it is open (None before the shell answers); `close()` closes it."""
+    closed_since = []
+
+    def stays_closed():
+        shown = overview()
+        if shown:
+            close()
+        if shown is not False:
+            closed_since.clear()
+            return False
+        closed_since[:] = closed_since or [time.monotonic()]
+        return time.monotonic() - closed_since[0] >= 3.0
+    wait_until(stays_closed, 30, "the overview to close and stay closed")
+
+
+def gnome_shell_parked_pointer(relative_motion):
+    """GNOME's remote desktop moves the pointer by relative motion only, from where it is. GNOME Shell
+    48 drops a new input device's first motion, made before the device is ready, so the pointer
+    goes by way of a corner for every move, where the screen stops it wherever it was: the bottom
+    right one, down to the bottom edge, then along it. (The top left one is the overview's hot
+    corner; GNOME Shell 50 opens its overview on one diagonal motion into any corner, as if it had
+    passed the hot corner; along the edges it does not.)"""
+    relative_motion(0.0, 100000.0)
+    relative_motion(100000.0, 0.0)
+
+
+def gnome_remote_desktop_first_key(key, shift):
+    """GNOME Shell 43's remote desktop drops the first key of a new keyboard device (48 and 50 not
+    tried without): a key of no effect is its first."""
+    key(shift, True)
+    key(shift, False)
+
+
+def kwin_without_file_capabilities(folder):
+    """Debian's kwin_wayland (KWin 5.27 and 6) carries a file capability (CAP_SYS_NICE, to raise its
+    own priority), and a container that may not grant it refuses to run the file: a copy without
+    the capability runs anywhere. Returns the copy's path."""
+    kwin = os.path.join(folder, "kwin_wayland")
+    shutil.copy(shutil.which("kwin_wayland"), kwin)
+    return kwin
+
+
+def kwin_click_until_picked(click, picked, tries=20):
+    """KWin's window picker (queryWindowInfo, KWin 5.27 and 6) starts listening for the click that
+    picks a window some time after the call, and says nothing when it does: a click before is the
+    window's. The window is clicked until the picker has taken a click, as a user clicks again when
+    the first did nothing. `picked(seconds)` waits that long for the picker's answer."""
+    for _ in range(tries):
+        click()
+        if picked(0.5):
+            return True
+    return False
+
+
+def mesa_22_softpipe(env):
+    """Mesa 22.3's llvmpipe (Debian 12), which Qt's Wayland platform starts for EGL as the program
+    starts, loses memory at the program's exit in a module it unloads then, which LeakSanitizer
+    names for no suppression (seen on a 15-core machine; 2-core ones passed before). Mesa's
+    softpipe, in its place, loses none; the program draws its windows without either."""
+    env["GALLIUM_DRIVER"] = "softpipe"
+
+
+def gnome_shell_43_box_keyboard(desktop, box, timeout, wait_until):
+    """A key pressed while the compositor hands the keyboard over to a new window can be lost on its
+    way: GNOME Shell 43 through XWayland gives it to neither of the program's windows (X's own
+    record of their key events shows none). So a box is answered once the X server gives it the
+    keys, as a user answers it once the desktop shows it active."""
+    wait_until(lambda: desktop.has_keyboard(box), timeout, "the warning box to have the keyboard")
+
+
+def orca_51_keys_reach_the_program(program, key, wait_until):
+    """Orca 51 (Debian testing) hears the keys typed in the first moments after it starts listening,
+    and yet, in most runs, none reaches the program for seconds (a Qt program's keys go through the
+    accessibility bus to Orca first); whose fault that is, Orca's, the bus's or Qt's, is not known
+    yet. Orca 43 and 48 pass the first key on. So End is pressed, as often as it takes, until the
+    input's selection is gone."""
+    pressed = [0.0]
+
+    def selection_gone():
+        if program.control("Edit1").queryText().getNSelections() == 0:
+            return True
+        if time.monotonic() - pressed[0] >= 0.5:
+            key("End")
+            pressed[0] = time.monotonic()
+        return False
+    wait_until(selection_gone, 15, "a key to reach the program with Orca listening")

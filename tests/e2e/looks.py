@@ -1,0 +1,52 @@
+"""What a user sees of the window's colours, by the pixels on the screen: contrasts as WCAG 2 measures
+them, the caption on its yellow, the selected text on its highlight, the window's face."""
+import collections
+
+from program import designed_bounds
+
+
+YELLOW = (255, 255, 0)
+
+
+def check_caption_reads(test, desktop, window, dpi):
+    """The input's caption shows on its yellow, and its text reads there: a contrast of at least 4.5
+    to 1 (WCAG 2), by the pixels on the screen."""
+    x, y, width, height = designed_bounds("Label1", dpi)
+    colours = collections.Counter(c for row in desktop.pixels(window, x, y, width, height) for c in row)
+    test.assertEqual(colours.most_common(1)[0][0], YELLOW, "the caption's background")
+    text = max(colours, key=lambda colour: contrast(colour, YELLOW))
+    test.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on its yellow")
+
+
+def selection_contrast(desktop, window, dpi):
+    """The contrast of the input's selected text with its highlight, by the pixels on the screen:
+    the input's text is selected as the window opens. Returns it with the highlight's colour and
+    the field's, which differ where a selection shows."""
+    x, y, width, height = designed_bounds("Edit1", dpi)
+    rows = desktop.pixels(window, x, y, width, height)
+    field = rows[height // 2][width - 8]  # right of the text
+    # The text's middle rows, from inside the frame to a third of the way across: the selection.
+    selected = [c for row in rows[height // 2 - height // 6:height // 2 + height // 6] for c in row[6:width // 3]]
+    highlight = collections.Counter(selected).most_common(1)[0][0]
+    text = max(selected, key=lambda colour: contrast(colour, highlight))
+    return contrast(text, highlight), highlight, field
+
+
+def window_face(desktop, window):
+    """The colour of the window's face, below the log and clear of every control."""
+    return desktop.pixels(window, 2, window.get_geometry().height - 2, 1, 1)[0][0]
+
+
+def luminance(colour):
+    """The relative luminance of an (red, green, blue) colour, as WCAG 2 measures it."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    red, green, blue = colour
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue)
+
+
+def contrast(a, b):
+    """The contrast of two colours, from 1 (the same) to 21 (black and white), as WCAG 2 measures it."""
+    lighter, darker = sorted([luminance(a), luminance(b)], reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
