@@ -103,9 +103,7 @@ class CursorJourney(Journey):
         self.desktop.type("silent.hostile.kelvarin.test")  # a server that never answers
         self.program.move_to(*self.background())
         self.desktop.key("Return")
-        shapes = self.desktop.cursors_until_back_to(arrow)
-        busy = set(shapes) - {arrow, ibeam}
-        self.assertTrue(busy, f"no hourglass while the lookup blocked (saw {shapes})")
+        self.assertHourglassUntilBackTo(arrow, besides={ibeam})
         self.assertEqual(self.program.log_lines(), ["error : -3"])
         wait_until(lambda: self.desktop.cursor() == arrow, what="the arrow after the lookup")
         self.program.point_at("Edit1")
@@ -115,11 +113,11 @@ class CursorJourney(Journey):
 class ExitJourney(Journey):
     def test_close_box_ends_the_program_with_zero(self):
         self.desktop.close_window(self.program.window)
-        self.assertEqual(self.program.wait_for_exit(), 0, self.program.log())
+        self.assertEnds(self.program)
 
     def test_exit_button_ends_the_program_with_zero(self):
         self.program.click("Button3")
-        self.assertEqual(self.program.wait_for_exit(), 0, self.program.log())
+        self.assertEnds(self.program)
 
 
 if __name__ == "__main__":

@@ -346,6 +346,20 @@ class ProgramCase(unittest.TestCase):
                 wait_until(lambda: program.focused() == "Edit1", what="the input to have the focus at start")
         return program
 
+    def assertEnds(self, program, code=0, timeout=10.0, how=None):
+        """Asserts that the program ends, within `timeout` seconds, with exit code `code` (`how`:
+        what ended it, for a failure to tell)."""
+        self.assertEqual(program.wait_for_exit(timeout), code,
+                         f"{how + ': ' if how else ''}the program ends with {code}; it wrote {program.log()!r}")
+
+    def assertHourglassUntilBackTo(self, arrow, besides=()):
+        """Asserts that the server shows another cursor than `arrow` (or `besides`) from now until
+        it shows the arrow again: the hourglass while the program blocks. XWayland's empty cursor
+        (1 by 1 pixel: none set yet) is no hourglass."""
+        shapes = self.desktop.cursors_until_back_to(arrow)
+        busy = {shape for shape in shapes if shape != arrow and shape not in besides and shape[:2] != (1, 1)}
+        self.assertTrue(busy, f"no hourglass while the lookup blocked (saw {shapes})")
+
     def wait_for_log(self, lines, timeout=10.0):
         with telling(lambda: f"it reads {self.program.log_lines()}, the input {self.program.text('Edit1')!r}, "
                              f"the focus is on {self.program.focused()}"):

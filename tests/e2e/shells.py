@@ -85,15 +85,14 @@ class ShellJourneys(WaitJourneys):
         arrow = desktop.cursor()
         before = resolver_queries()
         desktop.key("Return")
-        shapes = desktop.cursors_until_back_to(arrow)
-        self.assertTrue(set(shapes) - {arrow}, f"no hourglass while the lookup blocked (saw {shapes})")
+        self.assertHourglassUntilBackTo(arrow)
         self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"] * 2 + ["error : -3"])
         self.assertEqual([q for q in resolver_queries()[len(before):] if "silent" in q],
                          ["query[A] silent.hostile.kelvarin.test"], "one lookup")
 
         # The close box: the square at the right end of the title bar.
         desktop.click(left + width - title // 2, top + title // 2)
-        self.assertEqual(program.wait_for_exit(30), 0, program.log())
+        self.assertEnds(program, timeout=30)
 
     def test_caption_reads_in_the_dark_scheme(self):
         self.program.stop_until_gone()

@@ -34,7 +34,7 @@ class WaitJourneys:
         self.assertEqual(program.log_lines(), ["10.66.0.9  解決できません"], "the command goes on to its end")
         self.assertIsNone(program.process.poll(), "the program waits for the box to close")
         self.desktop.key("Return")
-        self.assertEqual(program.wait_for_exit(10), 0, "the close request carried out after the box")
+        self.assertEnds(program, how="the close request carried out after the box")
 
     def test_enter_converts_after_keys_held_through_a_lookup_and_a_box(self):
         program, desktop = self.program, self.desktop

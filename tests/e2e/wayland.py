@@ -53,7 +53,7 @@ class WaylandSession(ProgramCase):
         self.assertEqual(program.text("Edit3"), "alpha.kelvarin.test")
 
         program.press("Button3")
-        self.assertEqual(program.wait_for_exit(), 0)
+        self.assertEnds(program)
 
     def test_title_bars_offer_the_close_box_alone(self):
         program = self.program
@@ -72,7 +72,7 @@ class WaylandSession(ProgramCase):
 
         close = [child for child in title_bar(frame) if child is not None][0]
         close.queryAction().doAction(0)
-        self.assertEqual(program.wait_for_exit(), 0, "the close box ends the program with 0")
+        self.assertEnds(program, how="the close box")
 
 
 if __name__ == "__main__":

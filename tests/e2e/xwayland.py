@@ -41,13 +41,11 @@ class XWaylandSession(ProgramCase):
             return self.desktop.cursor() if self.desktop.cursor() != outside else None
         arrow = wait_until(arrow_over_the_window, what="the pointer over the window")
         program.press("Button1")
-        shapes = self.desktop.cursors_until_back_to(arrow)
-        busy = {shape for shape in shapes if shape != arrow and shape[:2] != (1, 1)}  # (1, 1): none yet
-        self.assertTrue(busy, f"XWayland showed no hourglass while the lookup blocked (saw {shapes})")
+        self.assertHourglassUntilBackTo(arrow)
         self.assertEqual(program.log_lines(), ["error : -3"])
 
         self.desktop.close_window(window)
-        self.assertEqual(program.wait_for_exit(), 0)
+        self.assertEnds(program)
 
 
 if __name__ == "__main__":
