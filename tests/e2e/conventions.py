@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 from desktops import wait_until
-from program import CAPTION, Program, ProgramCase, busy_machine, resolver_queries
+from program import CAPTION, Program, ProgramCase, busy_machine, queries_since, resolver_queries
 from waits import WaitJourneys
 
 
@@ -52,7 +52,7 @@ class Conventions(WaitJourneys, ProgramCase):
         self.desktop.hold_key("Return", 1.5)
         self.settle()  # after any lookup the repeats would have started
         self.assertEqual(self.program.log_lines(), ["error : -3"])
-        silent = [q for q in resolver_queries()[len(before):] if "silent" in q]
+        silent = [q for q in queries_since(before) if "silent" in q]
         self.assertEqual(len(silent), 1, silent)
 
     def test_held_enter_on_an_address_without_a_name_opens_one_box_that_waits_for_a_new_press(self):
@@ -63,7 +63,7 @@ class Conventions(WaitJourneys, ProgramCase):
         self.program.box()
         self.program.sync()  # every key of the hold handled
         self.assertEqual(self.program.log_lines(), ["10.200.0.1  解決できません"])
-        self.assertEqual([q for q in self.new_queries(before) if "in-addr" in q], ["query[PTR] 1.0.200.10.in-addr.arpa"])
+        self.assertEqual([q for q in queries_since(before) if "in-addr" in q], ["query[PTR] 1.0.200.10.in-addr.arpa"])
         self.assertFalse(self.program.no_box(), "the box still waits after the hold")
         self.desktop.key("Return")
         wait_until(self.program.no_box, what="a new Return to close the box")
@@ -86,7 +86,7 @@ class Conventions(WaitJourneys, ProgramCase):
             self.desktop.hold_key("space", 3)
             self.settle()
         self.assertEqual(self.program.log_lines(), ["192.168.1.104  sample.kelvarin.test"])
-        self.assertEqual(self.new_queries(before), ["query[PTR] 104.1.168.192.in-addr.arpa"])
+        self.assertEqual(queries_since(before), ["query[PTR] 104.1.168.192.in-addr.arpa"])
 
     def test_held_space_on_the_host_box_of_a_busy_machine_toggles_once(self):
         import pyatspi
@@ -116,9 +116,6 @@ class Conventions(WaitJourneys, ProgramCase):
         wait_until(lambda: self.program.text("Edit1") == "192.168.1.104", what="Undo to give the text before the paste")
         self.desktop.key("z", ("Control_L", "Shift_L"))
         wait_until(lambda: self.program.text("Edit1") == "192.168.1.10410.1.2.3", what="Redo to give the pasted line back")
-
-    def new_queries(self, before):
-        return resolver_queries()[len(before):]
 
     def test_arrow_over_a_warning_box(self):
         self.program.point_at("Label1")

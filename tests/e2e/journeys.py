@@ -3,7 +3,7 @@ what the user and the network see of it."""
 import unittest
 
 from desktops import wait_until
-from program import ProgramCase, designed_bounds, resolver_queries
+from program import ProgramCase, designed_bounds, queries_since, resolver_queries
 
 
 def setUpModule():
@@ -14,12 +14,7 @@ def tearDownModule():
     ProgramCase.stop_desktop()
 
 
-class Journey(ProgramCase):
-    def new_queries(self, before):
-        return resolver_queries()[len(before):]
-
-
-class ConvertJourneys(Journey):
+class ConvertJourneys(ProgramCase):
     def test_convert_with_the_mouse_then_enter_in_the_input(self):
         self.program.click("Button1")
         self.wait_for_log(["192.168.1.104  sample.kelvarin.test"])
@@ -39,7 +34,7 @@ class ConvertJourneys(Journey):
         before = resolver_queries()
         self.desktop.key("Return")
         self.wait_for_log(["192.168.1.104  sample.kelvarin.test"])
-        self.assertEqual(self.new_queries(before), ["query[PTR] 104.1.168.192.in-addr.arpa"])
+        self.assertEqual(queries_since(before), ["query[PTR] 104.1.168.192.in-addr.arpa"])
 
     def test_host_mode_by_space_then_a_name_and_enter(self):
         self.desktop.key("Tab", ("Shift_L",))
@@ -54,7 +49,7 @@ class ConvertJourneys(Journey):
         self.desktop.type("alpha.kelvarin.test")
         self.desktop.key("Return")
         self.wait_for_log(["ip address : 10.1.2.3"])
-        self.assertEqual(self.new_queries(before), ["query[A] alpha.kelvarin.test"])
+        self.assertEqual(queries_since(before), ["query[A] alpha.kelvarin.test"])
         self.assertEqual(self.program.text("Edit3"), "")
 
     def test_a_click_right_of_the_host_boxs_caption_switches_the_mode(self):
@@ -78,10 +73,10 @@ class ConvertJourneys(Journey):
         self.desktop.type("x")
         wait_until(lambda: self.program.text("Edit1") == "abcx", what="typing to reach the input")
         self.assertEqual(self.program.log_lines(), [])
-        self.assertEqual(self.new_queries(before), [], "no query for text that is not an address")
+        self.assertEqual(queries_since(before), [], "no query for text that is not an address")
 
 
-class CursorJourney(Journey):
+class CursorJourney(ProgramCase):
     def background(self):
         """A point on the window itself, below the log and clear of every control."""
         import pyatspi
@@ -110,7 +105,7 @@ class CursorJourney(Journey):
         self.assertEqual(self.desktop.cursor(), arrow, "the arrow over the input too, from the first conversion on")
 
 
-class ExitJourney(Journey):
+class ExitJourney(ProgramCase):
     def test_close_box_ends_the_program_with_zero(self):
         self.desktop.close_window(self.program.window)
         self.assertEnds(self.program)

@@ -68,6 +68,11 @@ def resolver_queries():
     return subprocess.run([FIXTURE, "--queries"], stdout=subprocess.PIPE, text=True, check=True).stdout.splitlines()
 
 
+def queries_since(before):
+    """The queries the test resolver has logged since it had logged `before`."""
+    return resolver_queries()[len(before):]
+
+
 class Program:
     """The program as its own process on the desktop."""
 

@@ -10,7 +10,7 @@ import tempfile
 
 from desktops import wait_until
 from looks import check_caption_reads, luminance, window_face
-from program import LAYOUTS, ProgramCase, resolver_queries
+from program import LAYOUTS, ProgramCase, queries_since, resolver_queries
 from waits import WaitJourneys
 
 APP_ID = "org.example.kelvarin"
@@ -87,7 +87,7 @@ class ShellJourneys(WaitJourneys):
         desktop.key("Return")
         self.assertHourglassUntilBackTo(arrow)
         self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"] * 2 + ["error : -3"])
-        self.assertEqual([q for q in resolver_queries()[len(before):] if "silent" in q],
+        self.assertEqual([q for q in queries_since(before) if "silent" in q],
                          ["query[A] silent.hostile.kelvarin.test"], "one lookup")
 
         # The close box: the square at the right end of the title bar.
