@@ -72,8 +72,9 @@ def main():
     rows.append(f"| Conversion, no-data warning (box answered at once) | {m['Convert/no_data_warning'][0] / 1000:.1f} µs | | | |")
 
     base, ours = (instructions(results, name) for name in ["baseline", "program"])
+    # Instructions count the same however busy the machine is: no room for noise in their goal.
     rows.append(f"| Start-up instructions, offscreen | {ours / 1e6:.1f} M | {base / 1e6:.1f} M | {ours / base:.3f} | "
-                f"≤ 1.05: {verdict(ours / base, 1.05)} |")
+                f"≤ 1.00: {verdict(ours / base, 1.00)} |")
     for name in ["offscreen", "xvfb", "gnome", "kwin"]:
         base, ours = startup(results, name)
         rows.append(f"| Start-up to idle window, {name} | {ours:.1f} ms | {base:.1f} ms | {ours / base:.2f} | "
