@@ -13,8 +13,7 @@ import tempfile
 import unittest
 
 import desktops
-from desktops import telling, wait_until
-from desktops import workarounds
+from desktops import telling, wait_until, workarounds
 from desktops.session import die_with_parent
 
 CAPTION = "Kelvarin  Vesk Ver 1.03    2011.5.29"
@@ -298,7 +297,7 @@ class Program:
         """The warning box, an application-modal window titled 警告, once it is shown and has the
         keyboard, as a user answers it once the desktop shows it active."""
         box = wait_until(lambda: self.desktop.window_named("警告"), timeout, "the warning box")
-        workarounds.gnome_shell_43_box_keyboard(self.desktop, box, timeout, wait_until)
+        workarounds.gnome_shell_43_box_keyboard(self.desktop, box, timeout)
         return box
 
     def box_text(self):

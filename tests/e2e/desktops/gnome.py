@@ -3,8 +3,8 @@ settings daemon for X programs, its text scaled to the resolution asked for as G
 scale it. Input comes through GNOME's remote desktop interface, as a remote desktop client gives
 it: XWayland's XTEST stays inside XWayland, short of what the shell draws itself."""
 import os
-import subprocess
 import re
+import subprocess
 
 from Xlib import XK
 
@@ -56,8 +56,7 @@ class GnomeShell(Desktop):
         with telling(lambda: log_end(log)):
             wait_until(started, 60, "GNOME Shell to start")
             workarounds.gnome_shell_50_overview_closed(
-                self._overview, lambda: Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False),
-                wait_until)
+                self._overview, lambda: Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False))
 
     def _started(self, dpi):
         """GNOME's settings daemon for X programs: it gives them the resolution (Xft.dpi) that the

@@ -73,7 +73,7 @@ class Orca:
 
     def wait_until_keys_reach(self, program, desktop):
         """Returns once the keyboard reaches the program again, Orca listening."""
-        workarounds.orca_51_keys_reach_the_program(program, desktop.key, wait_until)
+        workarounds.orca_51_keys_reach_the_program(program, desktop.key)
 
     def stop(self):
         # Orca ends on a signal only once speech has ended; its speech server ends with its last client.

@@ -65,7 +65,7 @@ def end_recorded(pid_file):
 
 def children(parent):
     """The processes whose parent is `parent`, by their ids."""
-    children = []
+    found = []
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
@@ -73,8 +73,8 @@ def children(parent):
         except (OSError, IndexError):
             continue
         if fields[1] == str(parent):
-            children.append(int(entry))
-    return children
+            found.append(int(entry))
+    return found
 
 
 def x_socket_folder():
@@ -200,7 +200,7 @@ class Desktop:
 </busconfig>
 """)
         bus = self.start(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
-                          stdout=subprocess.PIPE)
+                         stdout=subprocess.PIPE)
         return bus.stdout.readline().decode().strip()
 
     def set_resolution(self, dpi):
@@ -423,7 +423,6 @@ class Desktop:
             time.sleep(0.01)
         return shapes
 
-
     def start(self, command, **options):
         """Starts a process of the desktop's, ended with it (and with this process, however that ends)."""
         options.setdefault("stdout", subprocess.DEVNULL)
@@ -450,6 +449,7 @@ class Desktop:
                 except ProcessLookupError:
                     pass
         shutil.rmtree(self.folder, ignore_errors=True)
+
 
 _KEY_NAMES = {".": "period", "-": "minus", " ": "space", "$": "dollar", ":": "colon", "_": "underscore"}
 # Mouse buttons by their Linux codes, as compositors take them: BTN_LEFT, BTN_MIDDLE, BTN_RIGHT.

@@ -7,7 +7,7 @@ import signal
 import sys
 import time
 
-from .session import children
+from .session import children, wait_until
 
 
 class GnomeShell43StuckForks:
@@ -40,7 +40,7 @@ class GnomeShell43StuckForks:
                 del self.first_seen[pid]
 
 
-def gnome_shell_50_overview_closed(overview, close, wait_until):
+def gnome_shell_50_overview_closed(overview, close):
     """GNOME Shell 50 closes the overview its start shows as the start ends, or not, and where it was
     closed before, may open it again (43 and 48 leave it open, and it stays closed once closed):
     it is closed, as often as it opens, until it has stayed closed for three seconds. `overview()`
@@ -106,7 +106,7 @@ def mesa_22_softpipe(env):
     env["GALLIUM_DRIVER"] = "softpipe"
 
 
-def gnome_shell_43_box_keyboard(desktop, box, timeout, wait_until):
+def gnome_shell_43_box_keyboard(desktop, box, timeout):
     """A key pressed while the compositor hands the keyboard over to a new window can be lost on its
     way: GNOME Shell 43 through XWayland gives it to neither of the program's windows (X's own
     record of their key events shows none). So a box is answered once the X server gives it the
@@ -114,7 +114,7 @@ def gnome_shell_43_box_keyboard(desktop, box, timeout, wait_until):
     wait_until(lambda: desktop.has_keyboard(box), timeout, "the warning box to have the keyboard")
 
 
-def orca_51_keys_reach_the_program(program, key, wait_until):
+def orca_51_keys_reach_the_program(program, key):
     """Orca 51 (Debian testing) hears the keys typed in the first moments after it starts listening,
     and yet, in most runs, none reaches the program for seconds (a Qt program's keys go through the
     accessibility bus to Orca first); whose fault that is, Orca's, the bus's or Qt's, is not known
