@@ -20,6 +20,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vcl {
@@ -33,24 +34,38 @@ QPoint ClientOrigin(QWidget* parent)
     return parent ? ClientArea(parent).Origin() : QPoint();
 }
 
+// A colour of the desktop's by its place in Qt's palette, which follows the scheme; none for a
+// fixed colour, or one the palette has no place for.
+struct PaletteRole {
+    QPalette::ColorGroup Group;
+    QPalette::ColorRole Role;
+};
+
+std::optional<PaletteRole> DesktopRole(TColor color)
+{
+    switch (color) {
+    case clBtnFace:
+        return PaletteRole{QPalette::Current, QPalette::Button};
+    case clBtnShadow:
+        return PaletteRole{QPalette::Current, QPalette::Mid};
+    case clWindowText:
+        return PaletteRole{QPalette::Current, QPalette::WindowText};
+    case clCaptionText:
+        return PaletteRole{QPalette::Active, QPalette::WindowText};
+    case clInactiveCaptionText:
+        return PaletteRole{QPalette::Disabled, QPalette::WindowText};
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QColor DesktopColor(const QPalette& palette, TColor color)
 {
-    switch (color) {
-    case clBtnFace:
-        return palette.color(QPalette::Button);
-    case clBtnShadow:
-        return palette.color(QPalette::Mid);
-    case clWindowText:
-        return palette.color(QPalette::WindowText);
-    case clCaptionText:
-        return palette.color(QPalette::Active, QPalette::WindowText);
-    case clInactiveCaptionText:
-        return palette.color(QPalette::Disabled, QPalette::WindowText);
-    default:
-        return IsFixedColor(color) ? ToQColor(color) : palette.color(QPalette::WindowText);
-    }
+    if (const std::optional<PaletteRole> place = DesktopRole(color))
+        return palette.color(place->Group, place->Role);
+    return IsFixedColor(color) ? ToQColor(color) : palette.color(QPalette::WindowText);
 }
 
 namespace {
@@ -413,8 +428,8 @@ void ControlPeer::SetBackground(TColor color)
     background_ = color;
     widget_->setAutoFillBackground(color != clDefault);
     // The desktop's colour by its role in Qt's palette, which follows the scheme.
-    if (color == clBtnFace)
-        widget_->setBackgroundRole(QPalette::Button);
+    if (const std::optional<PaletteRole> place = DesktopRole(color))
+        widget_->setBackgroundRole(place->Role);
     ApplyColors();
 }
 
