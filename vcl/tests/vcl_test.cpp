@@ -394,7 +394,12 @@ protected:
 
 TEST_F(LibraryTest, ARealBoxStandsOverTheFormTheUserIsInAndTellsItsTextWhereScreenReadersLookNoFurther)
 {
-    Activate(window_);
+    TForm* second = nullptr;
+    Application->CreateForm(second);
+    second->SetName(u"Second");
+    second->Show();
+    QWidget* secondWindow = TopLevelWidget("Second");
+    ASSERT_NE(secondWindow, nullptr);
     const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
     QWidget* parent = nullptr;
     QString description = QStringLiteral("(not asked)");
@@ -403,10 +408,22 @@ TEST_F(LibraryTest, ARealBoxStandsOverTheFormTheUserIsInAndTellsItsTextWhereScre
         description = box->accessibleDescription();
         qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
-    Application->MessageBox(u"解決できませんでした", u"警告", MB_OK);
-    Application->SetMessageBoxSeam(seam);
 
-    EXPECT_EQ(parent, window_) << "the window manager keeps the box over its form";
+    // The form the user is in, the main one or not; over the main form where the user is in none
+    // of the program's (a box opened while the program is in the background).
+    Activate(secondWindow);
+    Application->MessageBox(u"解決できませんでした", u"警告", MB_OK);
+    EXPECT_EQ(parent, secondWindow) << "the window manager keeps the box over the form the user is in";
+    {
+        QWidget other;
+        other.show();
+        Activate(&other);
+        Application->MessageBox(u"解決できませんでした", u"警告", MB_OK);
+    }
+    EXPECT_EQ(parent, window_) << "over the main form, where the user is in another program's window";
+    Application->SetMessageBoxSeam(seam);
+    delete second;
+
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     EXPECT_EQ(description, QString::fromUtf8("解決できませんでした"));
 #else
