@@ -11,14 +11,15 @@ programs found first) for every kind. On a started desktop: `ibus.start(desktop)
 
 One desktop per process: the accessibility library connects to one bus for the life of the process.
 """
+from . import gnome, kwin, weston, xvfb
 from .session import Bus, Desktop, log_end, telling, wait_until
+
+_KINDS = {"xvfb": xvfb.Xvfb, "weston": weston.Weston, "gnome": gnome.GnomeShell, "kwin": kwin.KWin}
 
 
 def start(kind="xvfb", **options):
     """Starts a desktop of `kind` and returns it, its variables set in this process's environment."""
-    from . import gnome, kwin, weston, xvfb
-    kinds = {"xvfb": xvfb.Xvfb, "weston": weston.Weston, "gnome": gnome.GnomeShell, "kwin": kwin.KWin}
-    return kinds[kind](**options)
+    return _KINDS[kind](**options)
 
 
 __all__ = ["Bus", "Desktop", "log_end", "start", "telling", "wait_until"]
