@@ -1,10 +1,13 @@
 """A screen-reader user's whole job with Orca itself, headless: what Orca speaks on the way round
-the window by Tab, after a conversion by Enter and by a click, and of the warning box."""
+the window by Tab, after a conversion by Enter and by a click, and of the warning box; and Enter
+after keys held through a lookup and a box while Orca listens to every key (Qt hands each key to
+the accessibility registry and holds it back until Orca has let it pass)."""
 import os
 import unittest
 
 from desktops import orca, telling, wait_until
 from program import ProgramCase
+from waits import HeldKeyJourney
 
 # Role words as Orca speaks them in English, by the role of each control.
 BUTTON, TEXT, READ_ONLY, CHECK_BOX = r"(push )?button", r"(text|entry)", r"read.only (text|entry)", r"check box"
@@ -24,7 +27,7 @@ def tearDownModule():
     ProgramCase.stop_desktop()
 
 
-class ScreenReaderJourney(ProgramCase):
+class ScreenReaderJourney(HeldKeyJourney, ProgramCase):
     def setUp(self):
         super().setUp()
         self.orca = orca.Orca(self.desktop)
