@@ -22,6 +22,11 @@ double Luminance(TColor color)
     return 0.2126 * linear(color & 0xFF) + 0.7152 * linear((color >> 8) & 0xFF) + 0.0722 * linear((color >> 16) & 0xFF);
 }
 
+// A glyph's strokes are thinner than a pixel at the sizes controls show text in, so text never shows
+// its colour whole: its strongest pixels are blends with the background (white on a highlight shows
+// at most (252, 253, 254)). Selected text is given this much to spare, so that it reads as drawn.
+constexpr double kDrawnTextMargin = 1.05;
+
 } // namespace
 
 double ContrastRatio(TColor a, TColor b)
@@ -124,11 +129,12 @@ void TControl::KeepSelectionReadable()
 {
     const auto [background, text] = peer_->DesktopSelectionColors();
     // The desktop is asked whether the user wants high contrast only where the answer matters.
-    if (ContrastRatio(background, text) >= kHighContrast) {
+    if (ContrastRatio(background, text) >= kHighContrast * kDrawnTextMargin) {
         peer_->SetSelectionColor(clDefault);
         return;
     }
-    const double contrast = Application && Application->HighContrastWanted() ? kHighContrast : kReadableContrast;
+    const double least = Application && Application->HighContrastWanted() ? kHighContrast : kReadableContrast;
+    const double contrast = least * kDrawnTextMargin;
     peer_->SetSelectionColor(ContrastRatio(background, text) >= contrast ? clDefault
                                                                          : ReadableBackground(background, text, contrast));
 }
