@@ -1,5 +1,5 @@
 """What a user sees of the window's colours, by the pixels on the screen: contrasts as WCAG 2 measures
-them, the caption on its yellow, the selected text on its highlight, the window's face."""
+them, the caption on its yellow, the selected text on its highlight, the focus mark, the window's face."""
 import collections
 
 from program import designed_bounds
@@ -30,6 +30,14 @@ def selection_contrast(desktop, window, dpi):
     highlight = collections.Counter(selected).most_common(1)[0][0]
     text = max(selected, key=lambda colour: contrast(colour, highlight))
     return contrast(text, highlight), highlight, field
+
+
+def focus_change(before, after):
+    """What the focus changed of a control's pixels (rows of colours without it and with it): how many
+    changed at 3:1 or more, the contrast WCAG asks of a focus mark, and the median contrast of those."""
+    strong = sorted(ratio for old_row, new_row in zip(before, after) for old, new in zip(old_row, new_row)
+                    if (ratio := contrast(old, new)) >= 3.0)
+    return len(strong), strong[len(strong) // 2] if strong else 1.0
 
 
 def window_face(desktop, window):
