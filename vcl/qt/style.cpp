@@ -105,16 +105,17 @@ public:
             break;
         case PE_IndicatorCheckBox:
             DrawSquare(option, painter, widget);
-            Outline(painter, option->rect, Boundary(option->palette), 1);
+            // The square stands on the check box's own face.
+            Outline(painter, option->rect, Boundary(Around(widget, option->palette)), 1);
             return;
         case PE_PanelButtonCommand:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
-            Outline(painter, option->rect, Boundary(option->palette), 1);
+            Outline(painter, option->rect, Boundary(Around(Parent(widget), option->palette)), 1);
             return;
         case PE_PanelLineEdit:
         case PE_Frame:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
-            Outline(painter, option->rect, Boundary(option->palette), 1);
+            Outline(painter, option->rect, Boundary(Around(Parent(widget), option->palette)), 1);
             // The focus on an edit or the log: a ring inside the boundary, in the highlight colour
             // set off from the field at 3:1 (the boundary covers the style's own mark); the field's
             // own colour there without the focus.
@@ -135,13 +136,28 @@ private:
         return widget ? std::max(1, qRound(widget->logicalDpiY() / 96.0)) : 1;
     }
 
-    // The colour of boundaries: the style's own (Fusion's: the window's face, darker), set off from
-    // the window's face at 3:1.
-    static QColor Boundary(const QPalette& palette)
+    static const QWidget* Parent(const QWidget* widget)
     {
-        const TColor window = FromQColor(palette.color(QPalette::Window));
-        const TColor own = FromQColor(palette.color(QPalette::Window).darker(140));
-        return ToQColor(ReadableBackground(own, window, kBoundaryContrast));
+        return widget ? widget->parentWidget() : nullptr;
+    }
+
+    // The colour shown around a control: the face of the nearest of `from` and its parents that
+    // fills its background (a window always does). Not the palette's window colour: a form's face is
+    // the platform's dialog face, Qt's button colour, and schemes differ there (KDE's Breeze Dark:
+    // buttons #31363B, windows #2A2E32).
+    static QColor Around(const QWidget* from, const QPalette& palette)
+    {
+        for (const QWidget* widget = from; widget; widget = widget->parentWidget())
+            if (widget->autoFillBackground() || widget->isWindow())
+                return widget->palette().color(widget->backgroundRole());
+        return palette.color(QPalette::Window);
+    }
+
+    // The colour of boundaries: the style's own (Fusion's: the face around, darker), set off from
+    // the face around at 3:1.
+    static QColor Boundary(const QColor& around)
+    {
+        return ToQColor(ReadableBackground(FromQColor(around.darker(140)), FromQColor(around), kBoundaryContrast));
     }
 
     // The colour of the focus on a field: the highlight, set off from the field at 3:1.

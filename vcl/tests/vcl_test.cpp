@@ -940,6 +940,35 @@ TEST_F(LibraryTest, BoundariesReadInEveryColourScheme)
     QApplication::setPalette(desktop);
 }
 
+TEST_F(LibraryTest, BoundariesReadOnTheFormsFaceWhereTheSchemesWindowIsAnother)
+{
+    // KDE's Breeze Dark: buttons' face #31363B, windows' #2A2E32. The form's face is the buttons'
+    // (the platform's dialog face), and that is what the controls' boundaries stand on.
+    const QPalette desktop = QApplication::palette();
+    LayOutForPixels();
+    QPalette palette(QColor::fromRgb(0x31363b), QColor::fromRgb(0x2a2e32));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, QColor::fromRgb(0xfcfcfc));
+    QApplication::setPalette(palette);
+    QCoreApplication::sendPostedEvents();
+    const QImage form = window_->grab().toImage();
+    const QRgb face = form.pixel(form.width() - 2, form.height() - 2) & 0xffffff;
+    ASSERT_EQ(face, 0x31363bu) << "the form's face is the buttons'";
+    for (const char* name : {"Button", "Edit", "Memo", "Box"}) {
+        SCOPED_TRACE(name);
+        auto* control = FindIn<QWidget>(window_, name);
+        QRect ring = control->rect();
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            ring = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        }
+        const auto [standing, all] = RingAgainst(control->grab().toImage(), ring, face);
+        EXPECT_GE(standing * 10, all * 9) << standing << " of " << all << " pixels of its edge at 3:1";
+    }
+    QApplication::setPalette(desktop);
+}
+
 TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
 {
     // Where the window system draws no frames (Wayland without the compositor's), the library's
