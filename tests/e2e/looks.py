@@ -1,5 +1,5 @@
 """What a user sees of the window's colours, by the pixels on the screen: contrasts as WCAG 2 measures
-them, the caption on its yellow, the selected text on its highlight, the focus mark, the window's face."""
+them, the caption on its yellow, the selected text on its highlight, the focus mark, boundaries, the window's face."""
 import collections
 
 from program import designed_bounds
@@ -38,6 +38,14 @@ def focus_change(before, after):
     strong = sorted(ratio for old_row, new_row in zip(before, after) for old, new in zip(old_row, new_row)
                     if (ratio := contrast(old, new)) >= 3.0)
     return len(strong), strong[len(strong) // 2] if strong else 1.0
+
+
+def edge_against(rows, around):
+    """How many of the outermost pixels of a rectangle of colours stand out from `around` at 3:1 or
+    more (WCAG's contrast for a control's boundary), out of how many there are."""
+    height, width = len(rows), len(rows[0])
+    edge = [rows[y][x] for y in range(height) for x in range(width) if y in (0, height - 1) or x in (0, width - 1)]
+    return sum(contrast(colour, around) >= 3.0 for colour in edge), len(edge)
 
 
 def window_face(desktop, window):

@@ -3,16 +3,17 @@ Breeze, Breeze Dark and a high-contrast scheme (its kdeglobals, read by Qt's KDE
 high-contrast palette of qt6ct, GNOME's Adwaita-dark, HighContrast and HighContrastInverse through
 Qt's GTK theme, and the light default. In each, by the pixels on the screen: the caption's text
 reads on its yellow and the selected text on its highlight (a contrast of at least 4.5 to 1, 7 to 1
-in a high-contrast scheme), the focus shows on every control as the keyboard moves it round the
-window (at least half the control's perimeter's worth of pixels change at 3 to 1 or more), and the
-window's face is the scheme's."""
+in a high-contrast scheme), the boundaries of the buttons, the edits, the log and the check box's
+square stand out from the window's face at 3 to 1, the focus shows on every control as the keyboard
+moves it round the window (at least half the control's perimeter's worth of pixels change at 3 to 1
+or more), and the window's face is the scheme's."""
 import configparser
 import os
 import tempfile
 import unittest
 
 from desktops import wait_until
-from looks import check_caption_reads, focus_change, luminance, selection_contrast, window_face
+from looks import check_caption_reads, contrast, edge_against, focus_change, luminance, selection_contrast, window_face
 from program import Program, ProgramCase, designed_bounds
 
 DPI = 96
@@ -156,11 +157,27 @@ class ColourSchemes(unittest.TestCase):
                     selection, highlight, _ = selection_contrast(desktop, window, DPI)
                     self.assertGreaterEqual(selection, 7.0 if high_contrast else 4.5,
                                             f"the selected text on its highlight {highlight}")
+                    self.check_boundaries_stand_out(desktop, window, shown)
                     marks = self.check_focus_shows_round_the_window(desktop, program, window)
                     print(f"{name}: selected text {selection:.2f}:1; the focus marks at "
                           + ", ".join(f"{control} {ratio:.1f}:1" for control, ratio in marks.items()))
                 finally:
                     program.stop_until_gone()
+
+    def check_boundaries_stand_out(self, desktop, window, face):
+        """Nine in ten of the pixels of each control's boundary stand out from the window's face at
+        3:1: the outermost pixels of the buttons, the edits and the log, and of the check box's
+        square (where its pixels differ from the face to the eye, at its left, as wide as the box is
+        high; its shading blends into the face)."""
+        for control in ["Button1", "Button3", "Button4", "Edit1", "Edit3", "Memo1", "CheckBox1"]:
+            rows = desktop.pixels(window, *designed_bounds(control, DPI))
+            if control == "CheckBox1":
+                square = [(x, y) for y, row in enumerate(rows) for x, colour in enumerate(row[:len(rows)])
+                          if contrast(colour, face) >= 1.2]
+                xs, ys = [x for x, _ in square], [y for _, y in square]
+                rows = [row[min(xs):max(xs) + 1] for row in rows[min(ys):max(ys) + 1]]
+            standing, edge = edge_against(rows, face)
+            self.assertGreaterEqual(standing * 10, edge * 9, f"{standing} of the {edge} pixels of {control}'s boundary at 3:1")
 
     def check_focus_shows_round_the_window(self, desktop, program, window):
         """Moves the focus round the window by Tab; on each control it reaches, at least half its
