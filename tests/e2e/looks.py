@@ -18,6 +18,14 @@ def check_caption_reads(test, desktop, window, dpi):
     test.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on its yellow")
 
 
+def text_contrast(rows):
+    """The contrast of the text in a rectangle of colours with its background, the colour most of
+    its pixels show."""
+    colours = collections.Counter(colour for row in rows for colour in row)
+    background = colours.most_common(1)[0][0]
+    return max(contrast(colour, background) for colour in colours)
+
+
 def selection_contrast(desktop, window, dpi):
     """The contrast of the input's selected text with its highlight, by the pixels on the screen:
     the input's text is selected as the window opens. Returns it with the highlight's colour and

@@ -1,19 +1,20 @@
 """The window in the colour schemes of the desktops people run, as Qt takes them from each: KDE's
-Breeze, Breeze Dark and a high-contrast scheme (its kdeglobals, read by Qt's KDE theme), a dark and a
-high-contrast palette of qt6ct, GNOME's Adwaita-dark, HighContrast and HighContrastInverse through
-Qt's GTK theme, and the light default. In each, by the pixels on the screen: the caption's text
-reads on its yellow and the selected text on its highlight (a contrast of at least 4.5 to 1, 7 to 1
-in a high-contrast scheme), the boundaries of the buttons, the edits, the log and the check box's
-square stand out from the window's face at 3 to 1, the focus shows on every control as the keyboard
-moves it round the window (at least half the control's perimeter's worth of pixels change at 3 to 1
-or more), and the window's face is the scheme's."""
+Breeze, Breeze Dark and a high-contrast scheme (its kdeglobals, read by Qt's KDE theme), a dark and
+a high-contrast palette of qt6ct, GNOME's Adwaita-dark, HighContrast and HighContrastInverse through
+Qt's GTK theme, and the light default. In each, by the pixels on the screen: the captions' texts
+read on their faces (the input's on its yellow) and the selected text on its highlight (a contrast
+of at least 4.5 to 1, 7 to 1 in a high-contrast scheme), the boundaries of the buttons, the edits,
+the log and the check box's square stand out from the window's face at 3 to 1, the focus shows on
+every control as the keyboard moves it round the window (at least half the control's perimeter's
+worth of pixels change at 3 to 1 or more), and the window's face is the scheme's."""
 import configparser
 import os
 import tempfile
 import unittest
 
 from desktops import wait_until
-from looks import check_caption_reads, contrast, edge_against, focus_change, luminance, selection_contrast, window_face
+from looks import (check_caption_reads, contrast, edge_against, focus_change, luminance, selection_contrast, text_contrast,
+                   window_face)
 from program import Program, ProgramCase, designed_bounds
 
 DPI = 96
@@ -138,7 +139,7 @@ def tearDownModule():
 
 
 class ColourSchemes(unittest.TestCase):
-    def test_caption_selection_and_focus_read_and_the_face_is_the_schemes(self):
+    def test_texts_boundaries_and_focus_read_and_the_face_is_the_schemes(self):
         desktop = ProgramCase.desktop
         for name, configure, face, high_contrast in SCHEMES:
             with self.subTest(name), tempfile.TemporaryDirectory() as config:
@@ -154,6 +155,7 @@ class ColourSchemes(unittest.TestCase):
                         self.assertLess(luminance(shown), 0.1, f"the window's face {shown}")
                     elif face is not None:
                         self.assertEqual(shown, face, "the window's face")
+                    self.check_texts_read(desktop, window, 7.0 if high_contrast else 4.5)
                     selection, highlight, _ = selection_contrast(desktop, window, DPI)
                     self.assertGreaterEqual(selection, 7.0 if high_contrast else 4.5,
                                             f"the selected text on its highlight {highlight}")
@@ -163,6 +165,16 @@ class ColourSchemes(unittest.TestCase):
                           + ", ".join(f"{control} {ratio:.1f}:1" for control, ratio in marks.items()))
                 finally:
                     program.stop_until_gone()
+
+    def check_texts_read(self, desktop, window, least):
+        """The captions of the buttons and the check box, and the input's, read at `least` on their
+        faces: inside a button's frames, right of the check box's square."""
+        for control in ["Label1", "Button1", "Button3", "Button4", "CheckBox1"]:
+            x, y, width, height = designed_bounds(control, DPI)
+            inside = 3 if control.startswith("Button") else 0
+            left = height if control == "CheckBox1" else inside
+            rows = desktop.pixels(window, x + left, y + inside, width - left - inside, height - 2 * inside)
+            self.assertGreaterEqual(text_contrast(rows), least, f"the text of {control}")
 
     def check_boundaries_stand_out(self, desktop, window, face):
         """Nine in ten of the pixels of each control's boundary stand out from the window's face at
