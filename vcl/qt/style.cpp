@@ -67,6 +67,13 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
+        // The log's frame (a label is a frame too, of no shape). Drawn over the style's, as Breeze
+        // draws it itself, without the primitive that Fusion's goes through.
+        if (element == CE_ShapedFrame && widget && widget->inherits("QAbstractScrollArea")) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            FieldEdge(option, painter, widget);
+            return;
+        }
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (!button || (element != CE_CheckBox && element != CE_PushButton)) {
             QProxyStyle::drawControl(element, option, painter, widget);
@@ -76,6 +83,9 @@ public:
         part.state &= ~State_HasFocus;
         if (element == CE_PushButton) {
             QProxyStyle::drawControl(element, &part, painter, widget);
+            // Over the style's panel, as Breeze draws it itself, without the primitive that
+            // Fusion's goes through.
+            Outline(painter, option->rect, Boundary(Around(Parent(widget), option->palette)), 1);
         } else {
             // As Qt's common style draws a check box, with the square in the place above (Qt's
             // common style asks itself, not the proxy, where the square goes).
@@ -108,20 +118,9 @@ public:
             // The square stands on the check box's own face.
             Outline(painter, option->rect, Boundary(Around(widget, option->palette)), 1);
             return;
-        case PE_PanelButtonCommand:
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            Outline(painter, option->rect, Boundary(Around(Parent(widget), option->palette)), 1);
-            return;
         case PE_PanelLineEdit:
-        case PE_Frame:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
-            Outline(painter, option->rect, Boundary(Around(Parent(widget), option->palette)), 1);
-            // The focus on an edit or the log: a ring inside the boundary, in the highlight colour
-            // set off from the field at 3:1 (the boundary covers the style's own mark); the field's
-            // own colour there without the focus.
-            Outline(painter, option->rect.adjusted(1, 1, -1, -1),
-                    option->state & State_HasFocus ? FocusMark(option->palette) : option->palette.color(QPalette::Base),
-                    LineWidth(widget));
+            FieldEdge(option, painter, widget);
             return;
         default:
             break;
@@ -130,6 +129,17 @@ public:
     }
 
 private:
+    // The edge of an edit or the log: the boundary, and inside it the focus, a ring in the
+    // highlight colour set off from the field at 3:1 (the boundary covers the style's own mark);
+    // the field's own colour there without the focus.
+    static void FieldEdge(const QStyleOption* option, QPainter* painter, const QWidget* widget)
+    {
+        Outline(painter, option->rect, Boundary(Around(Parent(widget), option->palette)), 1);
+        Outline(painter, option->rect.adjusted(1, 1, -1, -1),
+                option->state & State_HasFocus ? FocusMark(option->palette) : option->palette.color(QPalette::Base),
+                LineWidth(widget));
+    }
+
     // A pixel at 96 dpi, more on denser screens: the focus reads as a line however fine the pixels.
     static int LineWidth(const QWidget* widget)
     {
