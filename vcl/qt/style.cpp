@@ -28,7 +28,7 @@ namespace {
 // highlight colour, which the window's face does not set off (1.7:1 to 2.3:1).
 // The focus on an edit or the log: a ring inside its boundary in the highlight colour.
 // Boundaries: the edge of a button, an edit, the log and the check box's square, in the style's
-// own colour where it reads at 3:1 against the window, else darker or lighter until it does
+// own colour where it reads at 3:1 against the face around, else darker or lighter until it does
 // (Fusion draws them at 2:1 in its light scheme).
 class ControlStyle : public QProxyStyle {
 public:
