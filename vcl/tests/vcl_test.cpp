@@ -917,6 +917,24 @@ std::pair<int, int> RingAgainst(const QImage& image, const QRect& rect, QRgb aro
     return {standing, all};
 }
 
+// Nine in ten of the pixels of the edge of each of a window's button, edit, log and check box's
+// square stand out from `face` at 3:1.
+void ExpectBoundariesStandOut(QWidget* window, QRgb face)
+{
+    for (const char* name : {"Button", "Edit", "Memo", "Box"}) {
+        SCOPED_TRACE(name);
+        auto* control = FindIn<QWidget>(window, name);
+        QRect ring = control->rect();
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            ring = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        }
+        const auto [standing, all] = RingAgainst(control->grab().toImage(), ring, face);
+        EXPECT_GE(standing * 10, all * 9) << standing << " of " << all << " pixels of its edge at 3:1";
+    }
+}
+
 TEST_F(LibraryTest, BoundariesReadInEveryColourScheme)
 {
     const QPalette desktop = QApplication::palette();
@@ -924,18 +942,7 @@ TEST_F(LibraryTest, BoundariesReadInEveryColourScheme)
     for (const Scheme& scheme : kSchemes) {
         SCOPED_TRACE(scheme.name);
         ApplyScheme(scheme);
-        for (const char* name : {"Button", "Edit", "Memo", "Box"}) {
-            SCOPED_TRACE(name);
-            auto* control = FindIn<QWidget>(window_, name);
-            QRect ring = control->rect();
-            if (auto* box = qobject_cast<QCheckBox*>(control)) {
-                QStyleOptionButton option;
-                option.initFrom(box);
-                ring = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-            }
-            const auto [standing, all] = RingAgainst(control->grab().toImage(), ring, scheme.face);
-            EXPECT_GE(standing * 10, all * 9) << standing << " of " << all << " pixels of its edge at 3:1";
-        }
+        ExpectBoundariesStandOut(window_, scheme.face);
     }
     QApplication::setPalette(desktop);
 }
@@ -954,18 +961,7 @@ TEST_F(LibraryTest, BoundariesReadOnTheFormsFaceWhereTheSchemesWindowIsAnother)
     const QImage form = window_->grab().toImage();
     const QRgb face = form.pixel(form.width() - 2, form.height() - 2) & 0xffffff;
     ASSERT_EQ(face, 0x31363bu) << "the form's face is the buttons'";
-    for (const char* name : {"Button", "Edit", "Memo", "Box"}) {
-        SCOPED_TRACE(name);
-        auto* control = FindIn<QWidget>(window_, name);
-        QRect ring = control->rect();
-        if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            ring = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        }
-        const auto [standing, all] = RingAgainst(control->grab().toImage(), ring, face);
-        EXPECT_GE(standing * 10, all * 9) << standing << " of " << all << " pixels of its edge at 3:1";
-    }
+    ExpectBoundariesStandOut(window_, face);
     QApplication::setPalette(desktop);
 }
 
