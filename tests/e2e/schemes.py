@@ -186,10 +186,12 @@ class ColourSchemes(unittest.TestCase):
             if control == "CheckBox1":
                 square = [(x, y) for y, row in enumerate(rows) for x, colour in enumerate(row[:len(rows)])
                           if contrast(colour, face) >= 1.2]
+                self.assertTrue(square, "the check box's square shows")
                 xs, ys = [x for x, _ in square], [y for _, y in square]
                 rows = [row[min(xs):max(xs) + 1] for row in rows[min(ys):max(ys) + 1]]
             standing, edge = edge_against(rows, face)
-            self.assertGreaterEqual(standing * 10, edge * 9, f"{standing} of the {edge} pixels of {control}'s boundary at 3:1")
+            self.assertGreaterEqual(standing * 10, edge * 9,
+                                    f"{standing} of the {edge} pixels of {control}'s boundary at 3:1")
 
     def check_focus_shows_round_the_window(self, desktop, program, window):
         """Moves the focus round the window by Tab; on each control it reaches, at least half its
