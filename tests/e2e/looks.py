@@ -1,5 +1,6 @@
 """What a user sees of the window's colours, by the pixels on the screen: contrasts as WCAG 2 measures
-them, the caption on its yellow, the selected text on its highlight, the focus mark, boundaries, the window's face."""
+them, the caption on its yellow, texts and the selected text, the focus mark, boundaries, the
+window's face."""
 import collections
 
 from program import designed_bounds
