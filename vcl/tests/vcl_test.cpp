@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -378,6 +379,15 @@ protected:
         ASSERT_NE(window_, nullptr);
     }
     void TearDown() override { delete form_; }
+    // A second form of the program's, shown beside the main form.
+    static std::unique_ptr<TForm> ShowSecondForm()
+    {
+        TForm* second = nullptr;
+        Application->CreateForm(second);
+        second->SetName(u"Second");
+        second->Show();
+        return std::unique_ptr<TForm>(second);
+    }
     // Gives the check box its caption and the edit and the log room, for tests of their pixels.
     void LayOutForPixels()
     {
@@ -394,10 +404,7 @@ protected:
 
 TEST_F(LibraryTest, ARealBoxStandsOverTheFormTheUserIsInAndTellsItsTextWhereScreenReadersLookNoFurther)
 {
-    TForm* second = nullptr;
-    Application->CreateForm(second);
-    second->SetName(u"Second");
-    second->Show();
+    const std::unique_ptr<TForm> second = ShowSecondForm();
     QWidget* secondWindow = TopLevelWidget("Second");
     ASSERT_NE(secondWindow, nullptr);
     const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
@@ -422,7 +429,6 @@ TEST_F(LibraryTest, ARealBoxStandsOverTheFormTheUserIsInAndTellsItsTextWhereScre
     }
     EXPECT_EQ(parent, window_) << "over the main form, where the user is in another program's window";
     Application->SetMessageBoxSeam(seam);
-    delete second;
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     EXPECT_EQ(description, QString::fromUtf8("解決できませんでした"));
@@ -990,25 +996,18 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
 
 TEST_F(LibraryTest, AFormClosesWhenAsked)
 {
-    TForm* second = nullptr;
-    Application->CreateForm(second);
-    second->SetName(u"Second");
-    second->Show();
+    const std::unique_ptr<TForm> second = ShowSecondForm();
     QWidget* window = TopLevelWidget("Second");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->close()) << "the close request accepted";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(Application->MainForm(), form_) << "a form that is not the main form closes alone";
     EXPECT_TRUE(window_->isVisible());
-    delete second;
 }
 
 TEST_F(LibraryTest, ABlockingCallLeavesTheWindowAnsweringAndACloseRequestWaitsForTheCommand)
 {
-    TForm* second = nullptr;
-    Application->CreateForm(second);
-    second->SetName(u"Second");
-    second->Show();
+    const std::unique_ptr<TForm> second = ShowSecondForm();
     QWidget* secondWindow = TopLevelWidget("Second");
     ASSERT_NE(secondWindow, nullptr);
     Activate(window_);
@@ -1057,7 +1056,6 @@ TEST_F(LibraryTest, ABlockingCallLeavesTheWindowAnsweringAndACloseRequestWaitsFo
     enter();
     EXPECT_TRUE(openAfterTheBox) << "a close request waits for the command's end, its box closed";
     EXPECT_FALSE(secondWindow->isVisible()) << "and is carried out then";
-    delete second;
 
     form_->Button->OnClick = [](TObject*) { Application->RunBlocking([] { throw EConvertError(u"raised"); }); };
     boxes_.boxes.clear();
