@@ -12,19 +12,21 @@ YELLOW = (255, 255, 0)
 def check_caption_reads(test, desktop, window, dpi):
     """The input's caption shows on its yellow, and its text reads there: a contrast of at least 4.5
     to 1 (WCAG 2), by the pixels on the screen."""
-    x, y, width, height = designed_bounds("Label1", dpi)
-    colours = collections.Counter(c for row in desktop.pixels(window, x, y, width, height) for c in row)
-    test.assertEqual(colours.most_common(1)[0][0], YELLOW, "the caption's background")
-    text = max(colours, key=lambda colour: contrast(colour, YELLOW))
-    test.assertGreaterEqual(contrast(text, YELLOW), 4.5, f"the caption's text {text} on its yellow")
+    rows = desktop.pixels(window, *designed_bounds("Label1", dpi))
+    test.assertEqual(background(rows), YELLOW, "the caption's background")
+    test.assertGreaterEqual(text_contrast(rows), 4.5, "the caption's text on its yellow")
+
+
+def background(rows):
+    """The colour most pixels of a rectangle of colours show."""
+    return collections.Counter(colour for row in rows for colour in row).most_common(1)[0][0]
 
 
 def text_contrast(rows):
     """The contrast of the text in a rectangle of colours with its background, the colour most of
     its pixels show."""
-    colours = collections.Counter(colour for row in rows for colour in row)
-    background = colours.most_common(1)[0][0]
-    return max(contrast(colour, background) for colour in colours)
+    behind = background(rows)
+    return max(contrast(colour, behind) for row in rows for colour in row)
 
 
 def selection_contrast(desktop, window, dpi):
