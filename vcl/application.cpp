@@ -92,7 +92,7 @@ void TApplication::Initialize()
     // tell them from a new press by the time stamp they share, which is lost where a screen
     // reader's bridge hands keys on (Qt's passes on copies without it). Repeats as presses alone,
     // as the platform sends them, need no time stamp.
-    peer_->AskForRepeatsAsPresses();
+    repeatsAsPressesAlone_ = peer_->AskForRepeatsAsPresses();
     // On Wayland, where the compositor draws no frames (no server-side decorations) and the user
     // has not turned them off, the library frames its windows: Qt's own frames there offer
     // minimise, maximise and resizing whatever the window asks for. Asked once: the platform, and
@@ -156,6 +156,7 @@ void TApplication::SetTitle(const String& title)
 void TApplication::AddForm(TForm* form)
 {
     forms_.push_back(form);
+    form->keyStrokes_.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
     if (!mainForm_)
         mainForm_ = form;
     form->CompleteCreation();

@@ -29,6 +29,12 @@ public:
         Unpaired,  // a release that ends no press: part of a repeat, or a key pressed elsewhere
     };
     TStroke Classify(const TKeyMessage& message);
+    // Whether the window system repeats a held key with presses alone, as the platform does (X,
+    // where it has agreed to). Then only a key that is down repeats: a press of a key that is up
+    // is the user's, however close it follows the key's release, and whatever Qt flags (Qt takes a
+    // release and a press in one millisecond for a repeat, which, repeats coming as presses, is a
+    // tap right after the key was let go).
+    void SetRepeatsAsPressesAlone(bool alone) { pressesAlone_ = alone; }
     // Forgets the keys held down: the window no longer receives their releases.
     void Clear() { keys_.clear(); }
     // The record as the window that takes the keyboard over (a modal box, or the window again
@@ -48,6 +54,7 @@ private:
         unsigned long lastRelease = 0;
     };
     std::vector<std::pair<TKey, TKeyState>> keys_;
+    bool pressesAlone_ = false;
     TKeyState& StateOf(TKey key);
 };
 
@@ -362,6 +369,8 @@ private:
     bool terminated_ = false;
     TMessageBoxSeam seam_;
     bool drawsFrames_ = false;
+    // Whether the window system repeats held keys with presses alone (X, where it agreed to).
+    bool repeatsAsPressesAlone_ = false;
     // Each face a form or box may name, and the installed faces that stand in for it.
     std::vector<std::pair<String, std::vector<String>>> standInFaces_;
     // The event handlers running, nested: each of Dispatch's calls that has not returned.

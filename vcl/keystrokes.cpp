@@ -18,11 +18,13 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     if (message.Key == 0)
         return message.Pressed ? TStroke::Press : TStroke::Unpaired;
     TKeyState& key = StateOf(message.Key);
-    // A time stamp of 0 is none: it pairs with nothing.
-    const bool stamped = message.Time != 0;
+    // A time stamp of 0 is none: it pairs with nothing. Where repeats come as presses alone, no
+    // release is part of a repeat.
+    const bool stamped = message.Time != 0 && !pressesAlone_;
+    const bool flagged = message.RepeatFlag && !pressesAlone_;
     if (message.Pressed) {
         // X sends a repeat's release first, then its press with the same time stamp.
-        const bool pairedWithRelease = message.RepeatFlag || (stamped && message.Time == key.lastRelease);
+        const bool pairedWithRelease = flagged || (stamped && message.Time == key.lastRelease);
         const bool repeat = pairedWithRelease || (key.down && key.repeats);
         key.repeats = true;
         // A repeat that came without its release first may have it still to come, with its time
@@ -38,7 +40,7 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     // A release in the millisecond of a repeat's press is that repeat's while the user holds a key
     // pressed here; of a key held from elsewhere (a box), it lets the key go: a tap whose press
     // and release share a time stamp (remote desktops, on-screen keyboards) must not leave it down.
-    const bool partOfRepeat = message.RepeatFlag ||
+    const bool partOfRepeat = flagged ||
                               (key.awaitsRelease && key.pressedByUser && stamped && message.Time == key.lastPress);
     key.awaitsRelease = false;
     key.lastWasRepeat = false;

@@ -246,8 +246,9 @@ public:
     bool ReachedDisplay() const;
     // Hands the messages Qt wrote as it started on to where they were going, or drops them.
     void EndHoldingStartMessages(bool handOn);
-    // Asks the window system to repeat a held key with presses alone, released once.
-    void AskForRepeatsAsPresses();
+    // Asks the window system to repeat a held key with presses alone, released once; returns
+    // whether it does now.
+    bool AskForRepeatsAsPresses();
 
     String Name() const;
     void SetName(const String& name);

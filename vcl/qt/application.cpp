@@ -241,9 +241,9 @@ void ApplicationPeer::EndHoldingStartMessages(bool handOn)
     qt_->messages.End(handOn);
 }
 
-void ApplicationPeer::AskForRepeatsAsPresses()
+bool ApplicationPeer::AskForRepeatsAsPresses()
 {
-    vcl::AskForRepeatsAsPresses();
+    return vcl::AskForRepeatsAsPresses();
 }
 
 bool ApplicationPeer::ReachedDisplay() const

@@ -89,14 +89,20 @@ void FlushWindowSystem()
 #endif
 }
 
-void AskForRepeatsAsPresses()
+bool AskForRepeatsAsPresses()
 {
 #ifdef VCL_HAS_XCB
-    if (xcb_connection_t* connection = XConnection()) {
-        constexpr uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-        const auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0);
-        xcb_discard_reply(connection, cookie.sequence);
-    }
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
+        return false;
+    constexpr uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const auto cookie = xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0);
+    xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(connection, cookie, nullptr);
+    const bool agreed = reply && (reply->value & flag);
+    std::free(reply);
+    return agreed;
+#else
+    return false;
 #endif
 }
 

@@ -20,8 +20,9 @@ void NameDesktopEntry(QWidget* window);
 void FlushWindowSystem();
 
 // Asks the X server to repeat a held key with presses alone and to release it once, as the
-// platform does, where by default it sends a release and a press for each repeat.
-void AskForRepeatsAsPresses();
+// platform does, where by default it sends a release and a press for each repeat; returns whether
+// it agreed.
+bool AskForRepeatsAsPresses();
 
 // While it lives, a request to close a window that a modal box blocks (the window manager's
 // WM_DELETE_WINDOW) goes to the window as its own close would, for the front to answer, before Qt's

@@ -599,6 +599,38 @@ TEST(KeyStrokes, AKeyHeldFromABoxIsLetGoByATapOrAnotherKey)
     }
 }
 
+TEST(KeyStrokes, WhereRepeatsComeAsPressesAloneAPressOfAKeyThatIsUpIsTheUsers)
+{
+    // As on X once it has agreed to repeat as the platform does. The user's own taps may follow a
+    // release in its millisecond (remote desktops and test tools send them so), and Qt flags a
+    // release and a press of one time stamp as a repeat.
+    const KeySequence sequences[] = {
+        {"held, then tapped in the millisecond it was let go",
+         {{'P', 100}, {'P', 600}, {'P', 633}, {'R', 900}, {'P', 900}, {'R', 900}}, "000112", "111122"},
+        {"two taps of one time stamp, flagged by Qt", {{'P', 100}, {'R', 100, true}, {'P', 100, true}, {'R', 100}},
+         "0112", "1122"},
+        {"held, let go in the millisecond of its first repeat", {{'P', 100}, {'P', 600}, {'R', 600}}, "001", "111"},
+    };
+    using TStroke = TKeyStrokes::TStroke;
+    for (const KeySequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.what);
+        TKeyStrokes keys;
+        keys.SetRepeatsAsPressesAlone(true);
+        std::string spaceClicks, enterClicks;
+        int pushes = 0, presses = 0;
+        for (const RawKey& raw : sequence.keys) {
+            const TStroke stroke = keys.Classify(
+                {.Key = VK_SPACE, .Pressed = raw.action == 'P', .Time = raw.time, .RepeatFlag = raw.flagged});
+            pushes += stroke == TStroke::Release;
+            presses += stroke == TStroke::Press;
+            spaceClicks += static_cast<char>('0' + pushes);
+            enterClicks += static_cast<char>('0' + presses);
+        }
+        EXPECT_EQ(spaceClicks, sequence.spaceClicks) << "Space acts when let go";
+        EXPECT_EQ(enterClicks, sequence.enterClicks) << "Enter acts when pressed";
+    }
+}
+
 class KeyTest : public LibraryTest {
 protected:
     static void Send(QWidget* widget, Qt::Key key, const RawKey& raw, Qt::KeyboardModifiers modifiers = {})
