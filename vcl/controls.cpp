@@ -463,7 +463,10 @@ void TStrings::Add(const String& line)
 {
     vcl::MemoPeer& peer = vcl::PeerOf<vcl::MemoPeer>(memo_);
     peer.Append(line + u'\n');
-    // The newest line is the one in view.
+    // As the platform's memo adds a line: the caret after it, nothing selected. (Qt's would move
+    // a selection's end that was at the end of the text along with it: a selection of everything
+    // would grow with every line.) The newest line is the one in view.
+    peer.PutCaretAtEnd();
     peer.ScrollToEnd();
     if (memo_.AnnounceNewLines())
         peer.Announce(line);

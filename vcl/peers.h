@@ -177,9 +177,11 @@ public:
     // The text as paragraphs, split at line breaks: text that ends with a break ends with an empty one.
     int ParagraphCount() const;
     String Paragraph(int index) const;
-    // Adds text at the end, leaving the user's selection alone.
+    // Adds text at the end.
     void Append(const String& text);
     void Clear();
+    // The caret at the end of the text, nothing selected.
+    void PutCaretAtEnd();
     void ScrollToEnd();
 };
 

@@ -550,13 +550,20 @@ String MemoPeer::Paragraph(int index) const
 
 void MemoPeer::Append(const String& text)
 {
-    // A cursor of its own: the user's selection stays where it is.
     QTextCursor cursor(As<QPlainTextEdit>(widget_)->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(ToQ(text));
 }
 
 void MemoPeer::Clear() { As<QPlainTextEdit>(widget_)->clear(); }
+
+void MemoPeer::PutCaretAtEnd()
+{
+    auto* memo = As<QPlainTextEdit>(widget_);
+    QTextCursor caret = memo->textCursor();
+    caret.movePosition(QTextCursor::End);
+    memo->setTextCursor(caret);
+}
 
 void MemoPeer::ScrollToEnd()
 {

@@ -1228,6 +1228,26 @@ TEST_F(LibraryTest, MemoShowsTheNewestLine)
     EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
 }
 
+TEST_F(LibraryTest, ALineAddedToTheMemoLeavesTheCaretAfterItAndNoSelectionToGrow)
+{
+    auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
+    form_->Memo->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+    const auto selectThen = [&](const char* what, const std::function<void()>& select) {
+        SCOPED_TRACE(what);
+        select();
+        ASSERT_TRUE(memo->textCursor().hasSelection());
+        form_->Memo->Lines()->Add(u"192.168.1.104  sample.kelvarin.test");
+        EXPECT_FALSE(memo->textCursor().hasSelection()) << memo->textCursor().selectedText().toStdString();
+        EXPECT_EQ(memo->textCursor().position(), static_cast<int>(memo->toPlainText().size()));
+    };
+    selectThen("all of it, as Ctrl+A", [&] { memo->selectAll(); });
+    selectThen("its first line", [&] {
+        QTextCursor line(memo->document());
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        memo->setTextCursor(line);
+    });
+}
+
 TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
 {
     // Qt's own edit tells a run of no characters at each offset: a screen reader that reads the
