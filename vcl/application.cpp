@@ -243,6 +243,7 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     // ends nothing; the box waits for a new press.
     using TStroke = TKeyStrokes::TStroke;
     TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
+    keys.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
     const auto notTheBoxs = [&keys](const TKeyMessage& message) {
         const TStroke stroke = keys.Classify(message);
         return message.Key != 0 && !IsModifierKey(message.Key) &&
@@ -254,9 +255,14 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     for (TForm* form : forms_)
         if (form->Peer().IsActive())
             owner = &form->Peer();
-    peer_->ShowMessageBox(text, caption, (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None, owner,
-                          peer_->AlertsSpokenByDescription() ? text : String(),
-                          drawsFrames_ ? std::optional(LibrarysTitleBar(true)) : std::nullopt, notTheBoxs);
+    // The platform's OK button shows no accelerator (GNOME's words for it have one: "&OK").
+    peer_->ShowMessageBox({.Text = text,
+                           .Caption = caption,
+                           .Icon = (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
+                           .Owner = owner,
+                           .Description = peer_->AlertsSpokenByDescription() ? text : String(),
+                           .Bar = drawsFrames_ ? std::optional(LibrarysTitleBar(true)) : std::nullopt},
+                          StripHotkey, notTheBoxs);
     if (mainForm_)
         mainForm_->KeyStrokes() = keys.HandedOn();
     return IDOK;

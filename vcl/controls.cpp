@@ -49,6 +49,27 @@ TColor ReadableBackground(TColor background, TColor text, double contrast)
     return mixed;
 }
 
+String StripHotkey(const String& caption)
+{
+    String stripped;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        const bool marked = caption[i] == u'&' && i + 1 < caption.size();
+        // "(&O)", with a blank before it if any.
+        if (marked && caption[i + 1] != u'&' && i > 0 && caption[i - 1] == u'(' && i + 2 < caption.size() &&
+            caption[i + 2] == u')') {
+            stripped.pop_back();
+            if (!stripped.empty() && stripped.back() == u' ')
+                stripped.pop_back();
+            i += 2;
+            continue;
+        }
+        if (marked)
+            ++i;
+        stripped += caption[i];
+    }
+    return stripped;
+}
+
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
     if (owner_)

@@ -85,6 +85,10 @@ constexpr double kBoundaryContrast = 3.0;
 // `contrast` or more: `background` itself where it does.
 TColor ReadableBackground(TColor background, TColor text, double contrast);
 
+// A caption without its accelerator: the '&' before a letter, or a parenthesized one after the
+// caption as Japanese and Chinese captions have it ("OK(&O)"); "&&" is an ampersand.
+String StripHotkey(const String& caption);
+
 struct TRect {
     int Left, Top, Width, Height;
 };

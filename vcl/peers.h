@@ -229,6 +229,19 @@ private:
 // The icons and modal boxes the application shows.
 enum class TBoxIcon { None, Error };
 
+// A modal box with an OK button, as the front designs it.
+struct TBoxDesign {
+    String Text;
+    String Caption;
+    TBoxIcon Icon = TBoxIcon::None;
+    // The window it stands over, or none.
+    const FormPeer* Owner = nullptr;
+    // What assistive technology is told of it beside its texts, if anything.
+    String Description;
+    // The library's title bar, where it frames the box.
+    std::optional<TTitleBar> Bar;
+};
+
 // Qt's application object and what the application and screen objects ask of Qt.
 class ApplicationPeer {
 public:
@@ -295,12 +308,11 @@ public:
     // the texts inside it (Qt 6.4's: Orca 43).
     bool AlertsSpokenByDescription() const;
 
-    // An application-modal box with an OK button over `owner` (or none), with the library's title
-    // bar where `bar` names one, with `description` (if any) for assistive technology; returns when
-    // the user closes it. Each key that reaches the application meanwhile goes to `keyTaken` first,
-    // and the box does not see those of its keys that it takes.
-    void ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                        const String& description, const std::optional<TTitleBar>& bar,
+    // An application-modal box as designed; returns when the user closes it. Its OK button's
+    // caption is what `okCaption` makes of the platform's own (Qt's, in the desktop's words). Each
+    // key that reaches the application meanwhile goes to `keyTaken` first, and the box does not see
+    // those of its keys that it takes.
+    void ShowMessageBox(const TBoxDesign& design, const std::function<String(const String&)>& okCaption,
                         const std::function<bool(const TKeyMessage&)>& keyTaken);
 
 private:

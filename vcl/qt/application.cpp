@@ -372,23 +372,24 @@ bool ApplicationPeer::AlertsSpokenByDescription() const
     return QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 }
 
-void ApplicationPeer::ShowMessageBox(const String& text, const String& caption, TBoxIcon icon, const FormPeer* owner,
-                                     const String& description, const std::optional<TTitleBar>& bar,
+void ApplicationPeer::ShowMessageBox(const TBoxDesign& design, const std::function<String(const String&)>& okCaption,
                                      const std::function<bool(const TKeyMessage&)>& keyTaken)
 {
-    QMessageBox box(icon == TBoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQ(caption), ToQ(text),
-                    QMessageBox::Ok, owner ? owner->Widget() : nullptr);
+    QMessageBox box(design.Icon == TBoxIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQ(design.Caption),
+                    ToQ(design.Text), QMessageBox::Ok, design.Owner ? design.Owner->Widget() : nullptr);
     // Text is data, never markup.
     box.setTextFormat(Qt::PlainText);
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ok->setText(ToQ(okCaption(FromQ(ok->text()))));
     // The platform's OK button is its caption alone; styles that give dialog buttons icons (Qt's
     // own on X) would put one on it.
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    if (!description.empty())
-        box.setAccessibleDescription(ToQ(description));
+    ok->setIcon(QIcon());
+    if (!design.Description.empty())
+        box.setAccessibleDescription(ToQ(design.Description));
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, which sets the box's window flags anew.
-    if (bar)
-        DrawFrame(&box, *bar);
+    if (design.Bar)
+        DrawFrame(&box, *design.Bar);
     KeysOfBox::Shown keys(qt_->keysOfBox, &box, keyTaken);
     BlockedWindowCloses closes;
     box.exec();

@@ -23,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <atomic>
@@ -1266,6 +1267,16 @@ TEST_F(LibraryTest, AnEditsTextIsOneRunToAScreenReader)
     }
 }
 
+TEST(StripHotkey, LeavesTheCaptionAlone)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&OK", "OK"},          {"OK(&O)", "OK"},         {"キャンセル (&C)", "キャンセル"}, {"Save &As", "Save As"},
+        {"Fish && Chips", "Fish & Chips"}, {"OK", "OK"}, {"A&", "A&"},           {"", ""},
+    };
+    for (const auto& [caption, stripped] : cases)
+        EXPECT_EQ(StripHotkey(W(caption)), W(stripped)) << caption;
+}
+
 // The one test of a real box, answered as the user answers it.
 // The application's style, with icons on dialog buttons (as Qt's own theme on X has them).
 class IconsOnDialogButtons : public QProxyStyle {
@@ -1277,10 +1288,23 @@ public:
     }
 };
 
+// The platform's words for OK with an accelerator, as GNOME's are ("&OK"), in Japanese.
+class AcceleratedOk : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return std::string_view(source) == "OK" && std::string_view(context).ends_with("Theme") ? QStringLiteral("OK(&O)")
+                                                                                               : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
 {
     const QString style = QApplication::style()->name();
     QApplication::setStyle(new IconsOnDialogButtons(QStyleFactory::create(style)));
+    AcceleratedOk accelerated;
+    QCoreApplication::installTranslator(&accelerated);
     const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
     QString text, caption, labelText;
     QMessageBox::Icon icon = QMessageBox::Warning;
@@ -1288,6 +1312,7 @@ TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
     bool okHasIcon = true;
+    QString okCaption;
     AnswerBoxes answer([&](QWidget* opened) {
         auto* box = qobject_cast<QMessageBox*>(opened);
         ASSERT_NE(box, nullptr);
@@ -1301,10 +1326,12 @@ TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
         format = label->textFormat();
         labelText = label->text();
         okHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
+        okCaption = box->button(QMessageBox::Ok)->text();
         box->button(QMessageBox::Ok)->click();
     });
     const int result = Application->MessageBox(u"<b>解決できませんでした</b>", u"警告", MB_OK);
     Application->SetMessageBoxSeam(seam);
+    QCoreApplication::removeTranslator(&accelerated);
     QApplication::setStyle(style);
 
     EXPECT_EQ(result, IDOK);
@@ -1316,6 +1343,7 @@ TEST(MessageBox, RealBoxIsModalPlainAndReturnsWhenClosed)
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(buttons, 1);
     EXPECT_FALSE(okHasIcon) << "the OK button is its caption alone, in a style that gives dialog buttons icons";
+    EXPECT_EQ(okCaption, QStringLiteral("OK")) << "no accelerator, where the desktop's words for it have one";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
