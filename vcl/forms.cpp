@@ -54,7 +54,39 @@ void TForm::SetClientSize(int width, int height)
 
 void TForm::SetPosition(int left, int top)
 {
-    Peer().SetPosition(left, top);
+    position_ = {left, top};
+    if (Peer().Shown())
+        Place();
+}
+
+void TForm::Place()
+{
+    if (!position_)
+        return;
+    auto [left, top] = *position_;
+    vcl::FormPeer& peer = Peer();
+    peer.Place(left, top);
+    const TRect area = peer.WorkAreaAt(left, top);
+    const TRect window = peer.WindowExtent();
+    const auto fits = [&](int width, int height) {
+        return left >= area.Left && top >= area.Top && left + width <= area.Left + area.Width &&
+               top + height <= area.Top + area.Height;
+    };
+    // The window manager's frame is asked for only near the area's edge (its answer may take it a
+    // moment): the frames of the desktops people run are less than four lines of the window's
+    // text wide, title bar included.
+    constexpr int kFrameLinesAtMost = 4;
+    const int frameAtMost = kFrameLinesAtMost * std::max(std::abs(font_.Height()), 16);
+    if (area.Width <= 0 || area.Height <= 0 || fits(window.Width + frameAtMost, window.Height + frameAtMost))
+        return;
+    const vcl::TFrameExtents frame = peer.FrameExtents();
+    const int width = window.Width + frame.Left + frame.Right, height = window.Height + frame.Top + frame.Bottom;
+    if (fits(width, height))
+        return;
+    // Where the window is larger than the area, its top left corner stays in it: the title bar, by
+    // which it is moved, and the start of its text.
+    peer.Place(std::max(area.Left, std::min(left, area.Left + area.Width - width)),
+               std::max(area.Top, std::min(top, area.Top + area.Height - height)));
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -88,6 +120,7 @@ void TForm::Show()
     // The task bar names the window by the application's title.
     if (Application)
         Peer().SetIconText(Application->Title());
+    Place();
     Peer().Show();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -97,7 +98,10 @@ public:
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientSize(int width, int height);
-    // The place of the window's frame on the screen, in the screen's own pixels (not scaled).
+    // The place of the window's frame on the screen, in the screen's own pixels (not scaled), where
+    // the window system lets a program place its windows. The window opens there wherever it fits
+    // whole in the work area of the monitor that holds that place (the monitor less the desktop's
+    // panels), else moved the least that brings it whole into that area.
     void SetPosition(int left, int top);
     void SetBorderStyle(TFormBorderStyle style);
     void SetBorderIcons(unsigned icons);
@@ -151,8 +155,11 @@ private:
     void ScaleToScreen();
     void LinkTabOrder();
     void ApplyFrame();
+    // Places the window where SetPosition asked, kept on the screen.
+    void Place();
 
     TFont font_{*this};
+    std::optional<std::pair<int, int>> position_;
     int pixelsPerInch_ = 96;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;

@@ -193,6 +193,11 @@ struct TFrame {
     std::optional<TTitleBar> LibrarysBar;
 };
 
+// What a window manager's frame adds to a window on each side, in screen pixels.
+struct TFrameExtents {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
 // The form's top-level window, whose client area holds the controls.
 class FormPeer : public ControlPeer {
 public:
@@ -202,8 +207,19 @@ public:
     String Text() const override;
     void SetText(const String& text) override;
     void SetClientSize(int width, int height, bool fixed);
-    // The window's place in the screen's own pixels, whatever Qt's scale.
-    void SetPosition(int left, int top);
+    // Puts the window's frame at this place of the screen, in the screen's own pixels whatever
+    // Qt's scale, where the window system lets a program place its windows.
+    void Place(int left, int top);
+    // The work area (the screen less the desktop's panels) of the monitor that holds this place of
+    // the screen, else of the primary one, in screen pixels.
+    TRect WorkAreaAt(int left, int top) const;
+    // The window's size in screen pixels, the window manager's frame not included.
+    TRect WindowExtent() const;
+    // What the window manager's frame adds to the window (asked of it before the window is shown,
+    // where it says); nothing where none is known.
+    TFrameExtents FrameExtents();
+    // Whether the window is shown.
+    bool Shown() const;
     // The window's name in the task bar.
     void SetIconText(const String& text);
     void SetFrame(const TFrame& frame);
@@ -217,13 +233,6 @@ public:
     // Also the requests to close the window (TForm::CloseRequested) and its losing the keyboard
     // (TForm::Deactivated).
     bool Translate(QEvent* event) override;
-
-private:
-    // Moves the window system's window to the position asked for.
-    void PlaceInScreenPixels();
-    int left_ = 0;
-    int top_ = 0;
-    bool placed_ = false;
 };
 
 // The icons and modal boxes the application shows.

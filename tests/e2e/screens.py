@@ -1,5 +1,6 @@
-"""The window's place on screens of other densities: it asks for 228,159 in the screen's own pixels,
-its size scales with the screen, and on a screen scaled by 2 it stays on the screen."""
+"""The window's place on screens of other densities and sizes: it asks for 228,159 in the screen's
+own pixels, its size scales with the screen, on a screen scaled by 2 it stays on the screen, and on a
+screen too small for that place it opens whole, moved the least, clear of the desktop's panels."""
 import os
 import unittest
 
@@ -12,9 +13,11 @@ def setUpModule():
 
 
 class Screens(unittest.TestCase):
-    def show(self, dpi=96, env=None):
-        desktop = desktops.start("xvfb", dpi=dpi)
+    def show(self, dpi=96, env=None, size=(1280, 1024), panel=0):
+        desktop = desktops.start("xvfb", dpi=dpi, size=size)
         self.addCleanup(desktop.close)
+        if panel:
+            desktop.add_panel(panel)
         program = Program(desktop, [os.environ["KELVARIN_PROGRAM"]], env)
         self.addCleanup(program.stop)
         return desktop, program.wait_for_window()
@@ -37,6 +40,20 @@ class Screens(unittest.TestCase):
         self.assertLessEqual(-origin.x + geometry.width + right, screen.width_in_pixels)
         self.assertLessEqual(-origin.y + geometry.height + bottom, screen.height_in_pixels)
         self.assertEqual((-origin.x - left, -origin.y - top), (228, 159), "the frame where the window asked")
+
+    def test_opens_whole_on_a_small_screen_moved_the_least(self):
+        # At 96 dpi the window with its frame is 490 pixels wide, at 144 dpi 734: from 228 it
+        # reaches past 640 and 800. Its height fits below 159 on each.
+        for size, dpi, panel in [((640, 480), 96, 0), ((800, 600), 144, 0), ((640, 480), 96, 60)]:
+            with self.subTest(size=size, dpi=dpi, panel=panel):
+                desktop, window = self.show(dpi, size=size, panel=panel)
+                left, right, top, bottom = desktop.wait_for_frame(window)
+                geometry = window.get_geometry()
+                x, y = desktop.client_origin(window)
+                self.assertEqual(x + geometry.width + right, size[0] - panel,
+                                 "the frame's right edge at the work area's, where it reached beyond")
+                self.assertEqual(y - top, 159, "the designed top, where the window fits below it")
+                self.assertLessEqual(y + geometry.height + bottom, size[1])
 
 
 if __name__ == "__main__":

@@ -8,9 +8,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -122,29 +127,44 @@ void FormPeer::SetClientSize(int width, int height, bool fixed)
     widget_->resize(size);
 }
 
-void FormPeer::SetPosition(int left, int top)
+void FormPeer::Place(int left, int top)
 {
-    left_ = left;
-    top_ = top;
-    placed_ = true;
     // Qt's own positions are in its device-independent pixels, which a device pixel ratio such as
-    // 1.25 or 2 turns into other screen pixels, or cannot reach at all (159 / 2). Qt's position is
-    // the nearest until the window exists; then the window system's window is placed exactly.
+    // 1.25 or 2 turns into other screen pixels, or cannot reach at all (159 / 2): Qt is given the
+    // nearest, which it keeps and shows the window at (and, given before the window exists, takes
+    // for the frame's: X's north-west gravity); the window system's window is placed exactly.
     const qreal ratio = widget_->devicePixelRatioF();
     widget_->move(qRound(left / ratio), qRound(top / ratio));
-    if (widget_->windowHandle() && widget_->windowHandle()->handle())
-        PlaceInScreenPixels();
-}
-
-void FormPeer::PlaceInScreenPixels()
-{
-    if (!placed_)
-        return;
+    widget_->winId();
     QPlatformWindow* window = widget_->windowHandle()->handle();
     QRect geometry = window->geometry();
-    geometry.moveTopLeft(QPoint(left_, top_));
+    geometry.moveTopLeft(QPoint(left, top));
     window->setGeometry(geometry);
 }
+
+TRect FormPeer::WorkAreaAt(int left, int top) const
+{
+    // In screen pixels: the platform's screens, as Qt's own are in its device-independent ones.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto holding = std::find_if(screens.begin(), screens.end(),
+                                      [&](QScreen* screen) { return screen->handle()->geometry().contains(left, top); });
+    QScreen* screen = holding != screens.end() ? *holding : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->handle()->availableGeometry() : QRect();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+TRect FormPeer::WindowExtent() const
+{
+    const qreal ratio = widget_->devicePixelRatioF();
+    return {0, 0, qRound(widget_->width() * ratio), qRound(widget_->height() * ratio)};
+}
+
+TFrameExtents FormPeer::FrameExtents()
+{
+    return WindowManagersFrame(widget_);
+}
+
+bool FormPeer::Shown() const { return widget_->isVisible(); }
 
 void FormPeer::SetIconText(const String& text) { widget_->setWindowIconText(ToQ(text)); }
 
@@ -176,7 +196,6 @@ void FormPeer::Show()
 {
     widget_->winId(); // the window system's window, before it is mapped
     NameDesktopEntry(widget_);
-    PlaceInScreenPixels();
     widget_->show();
 }
 

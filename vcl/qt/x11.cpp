@@ -8,10 +8,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 // Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
 // there is no X server to talk to.
@@ -79,6 +83,61 @@ void NameDesktopEntry(QWidget* window)
 #else
     Q_UNUSED(window);
 #endif
+}
+
+TFrameExtents WindowManagersFrame(QWidget* window)
+{
+#ifdef VCL_HAS_XCB
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
+        return {};
+    const auto atoms = Atoms(connection, {"_NET_FRAME_EXTENTS", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS"});
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto extents = [&]() -> std::optional<TFrameExtents> {
+        const auto cookie = xcb_get_property(connection, 0, id, atoms[0], XCB_ATOM_CARDINAL, 0, 4);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+        std::optional<TFrameExtents> told;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            told = TFrameExtents{.Left = static_cast<int>(sides[0]), .Right = static_cast<int>(sides[1]),
+                                 .Top = static_cast<int>(sides[2]), .Bottom = static_cast<int>(sides[3])};
+        }
+        std::free(reply);
+        return told;
+    };
+    if (const auto told = extents())
+        return *told;
+    // Whether the window manager offers to say, among what it supports.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto cookie = xcb_get_property(connection, 0, root, atoms[1], XCB_ATOM_ATOM, 0, 1 << 12);
+    xcb_get_property_reply_t* supported = xcb_get_property_reply(connection, cookie, nullptr);
+    bool offered = false;
+    if (supported && supported->format == 32) {
+        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported));
+        const auto* last = first + xcb_get_property_value_length(supported) / 4;
+        offered = std::find(first, last, atoms[2]) != last;
+    }
+    std::free(supported);
+    if (!offered)
+        return {};
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = id;
+    request.type = atoms[2];
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    // Window managers answer at once; Qt's own reader of X's events takes the property's change.
+    using namespace std::chrono_literals;
+    for (const auto end = std::chrono::steady_clock::now() + 500ms; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(2ms))
+        if (const auto told = extents())
+            return *told;
+#else
+    Q_UNUSED(window);
+#endif
+    return {};
 }
 
 void FlushWindowSystem()

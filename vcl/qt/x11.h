@@ -2,6 +2,8 @@
 // nothing on another platform, or in a build without the xcb headers.
 #pragma once
 
+#include "vcl/peers.h"
+
 #include <memory>
 #include <string>
 
@@ -13,6 +15,11 @@ namespace vcl {
 // KDE reads _KDE_NET_WM_DESKTOP_FILE, GNOME _GTK_APPLICATION_ID, and task bars and switchers show the
 // entry's name and icon for the window.
 void NameDesktopEntry(QWidget* window);
+
+// What the window manager's frame adds to a top-level window, as it says (_NET_FRAME_EXTENTS): of a
+// window not yet shown, where it offers to say (_NET_REQUEST_FRAME_EXTENTS), asked and waited for,
+// a moment at most. Nothing where it says nothing, or off X.
+TFrameExtents WindowManagersFrame(QWidget* window);
 
 // Sends what Qt has queued for the X server now. Qt's xcb connection buffers requests until the
 // event loop next runs, so a change made just before a blocking call (the cursor, a repaint) would

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -1024,6 +1025,35 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
         const TRect button = form_->Button->Peer().Bounds();
         EXPECT_EQ(std::pair(button.Left, button.Top), std::pair(100, 10)) << "in client coordinates, below the bar";
         EXPECT_GT(form_->Button->Peer().Widget()->y(), 10) << "in the window, below the bar";
+    }
+}
+
+TEST_F(LibraryTest, AFormOpensWhereAskedWhereItFitsElseMovedTheLeastIntoTheWorkArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(300, 200);
+    const int right = area.right() + 1 - size.width(), bottom = area.bottom() + 1 - size.height();
+    const struct {
+        const char* what;
+        QPoint asked, opened;
+    } cases[] = {
+        {"inside", {228, 159}, {228, 159}},
+        {"past the right edge", {right + 50, 159}, {right, 159}},
+        {"past the bottom edge", {228, bottom + 1}, {228, bottom}},
+        {"past both", {area.right(), area.bottom()}, {right, bottom}},
+        {"above and left of the area", {area.left() - 40, area.top() - 1}, {area.left(), area.top()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm* form = nullptr;
+        Application->CreateForm(form);
+        const std::unique_ptr<TForm> owned(form);
+        form->SetName(u"Placed");
+        form->SetClientSize(size.width(), size.height());
+        form->SetPosition(c.asked.x(), c.asked.y());
+        form->Show();
+        // Qt's offscreen platform has no frames, and a device pixel ratio of 1 here.
+        EXPECT_EQ(TopLevelWidget("Placed")->pos(), c.opened);
     }
 }
 

@@ -210,6 +210,23 @@ class Desktop:
                                   f"Xft.dpi:\t{dpi}\n".encode())
         self.x.sync()
 
+    def add_panel(self, width):
+        """A panel of the desktop's down the screen's right edge, `width` pixels wide, which the
+        window manager keeps free of windows (a dock with a strut, as task bars are); returns once
+        the work area it tells programs leaves it free."""
+        screen = self.x.screen()
+        panel = self.root.create_window(screen.width_in_pixels - width, 0, width, screen.height_in_pixels, 0,
+                                        screen.root_depth)
+        atom = self.x.intern_atom
+        panel.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32, [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                              [0, width, 0, 0, 0, 0, 0, screen.height_in_pixels - 1, 0, 0, 0, 0])
+        panel.map()
+        self.x.sync()
+        wait_until(lambda: (self._property(self.root, "_NET_WORKAREA") or [0, 0, 0])[2] == screen.width_in_pixels - width,
+                   what="the window manager to keep the panel free")
+        return panel
+
     def client_origin(self, window):
         """Where a window's client area starts on the screen."""
         origin = window.translate_coords(self.root, 0, 0)
