@@ -231,7 +231,138 @@ void TLabel::SetFocusControl(TControl* control)
     vcl::PeerOf<vcl::LabelPeer>(*this).SetBuddy(control ? &control->Peer() : nullptr);
 }
 
-TEdit::TEdit(TForm* owner) : TControl(owner, std::make_unique<vcl::EditPeer>(*this, owner->Peer())) {}
+namespace {
+
+bool IsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
+bool IsBlank(char16_t c) { return c == u' '; }
+bool InWord(char16_t c) { return !IsBlank(c) && !IsLineEnd(c); }
+
+} // namespace
+
+std::pair<int, int> TCustomEdit::WordAt(const String& text, int at)
+{
+    const int length = static_cast<int>(text.size());
+    at = std::clamp(at, 0, length);
+    const auto wordAt = [&](int i) { return i >= 0 && i < length && InWord(text[i]); };
+    const auto blankAt = [&](int i) { return i >= 0 && i < length && IsBlank(text[i]); };
+    // The character clicked on: the one after the caret's place, else the one before it (a click
+    // on the right half of a word's last character), a word's first.
+    int first = at;
+    bool word = true;
+    if (wordAt(at - 1) && !wordAt(at))
+        first = at - 1;
+    else if (!wordAt(at)) {
+        word = false;
+        if (!blankAt(at))
+            first = at - 1;
+        if (!blankAt(first))
+            return {at, at};
+    }
+    const auto same = [&](int i) { return word ? wordAt(i) : blankAt(i); };
+    int start = first, end = first;
+    while (same(start - 1))
+        --start;
+    while (same(end))
+        ++end;
+    return {start, end};
+}
+
+int TCustomEdit::NextWordStart(const String& text, int at)
+{
+    const int length = static_cast<int>(text.size());
+    if (at >= length)
+        return length;
+    if (IsLineEnd(text[at]))
+        return at + (text[at] == u'\r' && at + 1 < length && text[at + 1] == u'\n' ? 2 : 1);
+    while (at < length && InWord(text[at]))
+        ++at;
+    while (at < length && IsBlank(text[at]))
+        ++at;
+    return at;
+}
+
+int TCustomEdit::PreviousWordStart(const String& text, int at)
+{
+    at = std::min(at, static_cast<int>(text.size()));
+    if (at <= 0)
+        return 0;
+    if (IsLineEnd(text[at - 1]))
+        return at - (text[at - 1] == u'\n' && at >= 2 && text[at - 2] == u'\r' ? 2 : 1);
+    while (at > 0 && IsBlank(text[at - 1]))
+        --at;
+    while (at > 0 && InWord(text[at - 1]))
+        --at;
+    return at;
+}
+
+bool TCustomEdit::KeyDown(TKey key, TShiftState shift, bool repeat)
+{
+    if ((key != VK_LEFT && key != VK_RIGHT) || !(shift & ssCtrl) || (shift & ssAlt))
+        return TControl::KeyDown(key, shift, repeat);
+    vcl::CustomEditPeer& peer = vcl::PeerOf<vcl::CustomEditPeer>(*this);
+    const String text = peer.Text();
+    const int caret = peer.CaretPosition();
+    const int to = key == VK_RIGHT ? NextWordStart(text, caret) : PreviousWordStart(text, caret);
+    Select((shift & ssShift) ? peer.SelectionAnchor() : to, to);
+    return true;
+}
+
+bool TCustomEdit::MouseDown(int at, unsigned long time, int x, int y)
+{
+    const std::optional<TClick> last = std::exchange(doubleClick_, std::nullopt);
+    drag_ = TDrag::None;
+    vcl::ApplicationPeer* application = Application ? Application->Peer() : nullptr;
+    const bool third = last && application && time - last->Time < application->DoubleClickTime() &&
+                       std::abs(x - last->X) + std::abs(y - last->Y) < application->DragDistance();
+    if (!third)
+        return false;
+    // The line clicked on, without its line break.
+    const String text = vcl::PeerOf<vcl::CustomEditPeer>(*this).Text();
+    const auto lineStart = at > 0 ? text.find_last_of(u"\r\n", static_cast<std::size_t>(at - 1)) : String::npos;
+    const int start = lineStart == String::npos ? 0 : static_cast<int>(lineStart) + 1;
+    const auto lineEnd = text.find_first_of(u"\r\n", start);
+    Select(start, lineEnd == String::npos ? static_cast<int>(text.size()) : static_cast<int>(lineEnd));
+    drag_ = TDrag::Line;
+    return true;
+}
+
+bool TCustomEdit::DoubleClicked(int at, unsigned long time, int x, int y)
+{
+    dragWord_ = WordAt(vcl::PeerOf<vcl::CustomEditPeer>(*this).Text(), at);
+    Select(dragWord_.first, dragWord_.second);
+    drag_ = TDrag::Words;
+    doubleClick_ = TClick{time, x, y};
+    return true;
+}
+
+bool TCustomEdit::MouseMoved(int at)
+{
+    if (drag_ == TDrag::None)
+        return false;
+    if (drag_ == TDrag::Words) {
+        // From the word double clicked to the word the pointer is over, whichever way.
+        const auto [start, end] = WordAt(vcl::PeerOf<vcl::CustomEditPeer>(*this).Text(), at);
+        if (start < dragWord_.first)
+            Select(dragWord_.second, start);
+        else
+            Select(dragWord_.first, std::max(end, dragWord_.second));
+    }
+    return true;
+}
+
+void TCustomEdit::MouseUp()
+{
+    // What the mouse selected is X's selection too, as the widget makes it of its own.
+    if (std::exchange(drag_, TDrag::None) != TDrag::None)
+        vcl::PeerOf<vcl::CustomEditPeer>(*this).ShareSelection();
+}
+
+void TCustomEdit::Select(int anchor, int caret)
+{
+    vcl::PeerOf<vcl::CustomEditPeer>(*this).SetSelection(anchor, caret);
+}
+
+TEdit::TEdit(TForm* owner) : TCustomEdit(owner, std::make_unique<vcl::EditPeer>(*this, owner->Peer())) {}
 
 void TEdit::SetText(const String& text)
 {
@@ -283,7 +414,7 @@ bool TEdit::KeyDown(TKey key, TShiftState shift, bool repeat)
     const bool paste = (key == 'V' && shift == ssCtrl) || (key == VK_INSERT && shift == ssShift) ||
                        (key == VK_F18 && shift == 0);
     if (!paste)
-        return TControl::KeyDown(key, shift, repeat);
+        return TCustomEdit::KeyDown(key, shift, repeat);
     // Held, the key pastes again with each repeat, as the widget's own paste does.
     return PasteFrom(TPasteFrom::Clipboard);
 }
@@ -438,7 +569,7 @@ void TCheckBox::StateChanged()
         OnClick(this);
 }
 
-TMemo::TMemo(TForm* owner) : TControl(owner, std::make_unique<vcl::MemoPeer>(*this, owner->Peer()))
+TMemo::TMemo(TForm* owner) : TCustomEdit(owner, std::make_unique<vcl::MemoPeer>(*this, owner->Peer()))
 {
     vcl::MemoPeer& peer = vcl::PeerOf<vcl::MemoPeer>(*this);
     // Tab moves on to the next control: the library's memo takes no tab characters.

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TObject {
@@ -242,7 +244,53 @@ public:
     void SetFocusControl(TControl* control);
 };
 
-class TEdit : public TControl {
+// What a one-line edit and a memo share: text that the user selects and moves through by words as
+// the platform's edit controls have them. A word is a run of characters between blanks (U+0020)
+// and line ends: "alpha.kelvarin.test" and "192.168.1.104" are one word each, where Qt's and GTK's
+// edits break words at every dot. A double click selects the word (a run of blanks, clicked on a
+// blank), and dragged on, extends the selection by words; a third click soon after selects the
+// line; Ctrl+Left and Ctrl+Right move to the word before and the next one, selecting with Shift.
+class TCustomEdit : public TControl {
+public:
+    // Where the word at the caret position `at` of `text` starts and ends: the word on either side
+    // of it (the one after first), else the run of blanks around it.
+    static std::pair<int, int> WordAt(const String& text, int at);
+    // Where Ctrl+Right goes from `at`: past the word and the blanks after it, or to the next line's
+    // start from a line's end.
+    static int NextWordStart(const String& text, int at);
+    // Where Ctrl+Left goes from `at`: to the start of the word before it, past blanks, or to the
+    // previous line's end from a line's start.
+    static int PreviousWordStart(const String& text, int at);
+
+    // Events from the peer: the left mouse button on the text, at the caret position nearest the
+    // pointer, at a time (milliseconds) and a point (the control's pixels). Each returns whether
+    // the library took the event; where it did not, the widget handles it as its own.
+    bool MouseDown(int at, unsigned long time, int x, int y);
+    bool DoubleClicked(int at, unsigned long time, int x, int y);
+    bool MouseMoved(int at);
+    void MouseUp();
+
+protected:
+    using TControl::TControl;
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
+
+private:
+    void Select(int anchor, int caret);
+
+    // What a drag with the button held since the last press extends: nothing of the library's
+    // (the widget's own, by characters), the word double clicked, or the line.
+    enum class TDrag { None, Words, Line };
+    TDrag drag_ = TDrag::None;
+    std::pair<int, int> dragWord_{};
+    // The last double click, for a third click that follows it.
+    struct TClick {
+        unsigned long Time;
+        int X, Y;
+    };
+    std::optional<TClick> doubleClick_;
+};
+
+class TEdit : public TCustomEdit {
 public:
     explicit TEdit(TForm* owner);
     String Text() const { return GetText(); }
@@ -362,7 +410,7 @@ private:
 
 enum class TScrollStyle { ssNone, ssVertical };
 
-class TMemo : public TControl {
+class TMemo : public TCustomEdit {
 public:
     explicit TMemo(TForm* owner);
     TStrings* Lines() { return &lines_; }
@@ -377,7 +425,10 @@ public:
 
 protected:
     // The memo takes Enter itself (a line break where it may be edited), as its widget does.
-    bool KeyDown(TKey, TShiftState, bool) override { return false; }
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override
+    {
+        return key != VK_RETURN && TCustomEdit::KeyDown(key, shift, repeat);
+    }
 
 private:
     TStrings lines_{*this};

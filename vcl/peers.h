@@ -20,6 +20,7 @@
 
 class QEvent;
 class QObject;
+class QPoint;
 class QWidget;
 
 namespace vcl {
@@ -74,12 +75,17 @@ public:
     // what it hears of (here the focus, the colours' changes and the keys; a peer of a kind adds
     // its own) and returns whether the front took the event, which the widget then does not see.
     virtual bool Translate(QEvent* event);
+    // An event of the part of the widget that shows its contents and takes the mouse in its place
+    // (a scroll area's viewport), as its door hands it on: nothing, unless a peer of a kind says.
+    virtual bool TranslateViewport(QEvent*) { return false; }
 
 protected:
     // Takes the widget, and opens its door to `front`.
     ControlPeer(TControl& front, QWidget* widget);
     // Calls the front, through Dispatch, while it lives: a signal of the widget's.
     void Hand(const std::function<void()>& call) const;
+    // Opens the door to the widget's viewport too (TranslateViewport).
+    void WatchViewport(QWidget* viewport);
     TControl& front_;
     QWidget* widget_;
 
@@ -106,7 +112,29 @@ public:
     void SetBuddy(const ControlPeer* control);
 };
 
-class EditPeer : public ControlPeer {
+// What a one-line edit's and a memo's widgets share: the caret and the selection, and the left
+// mouse button on the text, reported to the front (TCustomEdit) with the caret position nearest
+// the pointer.
+class CustomEditPeer : public ControlPeer {
+public:
+    virtual int CaretPosition() const = 0;
+    // Where the selection starts, at the other end from the caret; the caret where none.
+    virtual int SelectionAnchor() const = 0;
+    // Selects from `anchor` to `caret` (nothing where they are one), the caret in view.
+    virtual void SetSelection(int anchor, int caret) = 0;
+    // Makes the selected text X's selection, where the window system keeps one.
+    void ShareSelection() const;
+
+protected:
+    using ControlPeer::ControlPeer;
+    // The caret position nearest a point of the widget that shows the text.
+    virtual int CaretAt(const QPoint& point) const = 0;
+    // A press, a double click, a move with the button held or a release of the left button, as the
+    // widget that shows the text receives it; returns whether the front took it.
+    bool TranslateMouse(QEvent* event);
+};
+
+class EditPeer : public CustomEditPeer {
 public:
     // Reports every change of the text but a paste's and a drop's to TEdit::KeepOneLine.
     EditPeer(TEdit& front, FormPeer& parent);
@@ -115,6 +143,9 @@ public:
     bool Translate(QEvent* event) override;
     String Text() const override;
     void SetText(const String& text) override;
+    int CaretPosition() const override;
+    int SelectionAnchor() const override;
+    void SetSelection(int anchor, int caret) override;
     void SetReadOnly(bool readOnly);
     void SelectAll();
     // Puts the caret at `position` with nothing selected, and scrolls it into view.
@@ -134,6 +165,9 @@ public:
     // The widget's own menu at a point of the screen; its Paste calls `paste`, and where that does
     // not paste, pastes as the widget's own.
     void ShowMenu(int screenX, int screenY, const std::function<bool()>& paste);
+
+protected:
+    int CaretAt(const QPoint& point) const override;
 };
 
 // What a push button's and a check box's widgets share: the caption, and the pushed look.
@@ -162,11 +196,16 @@ public:
     void SetChecked(bool checked);
 };
 
-class MemoPeer : public ControlPeer {
+class MemoPeer : public CustomEditPeer {
 public:
     MemoPeer(TMemo& front, FormPeer& parent);
     String Text() const override;
     void SetText(const String& text) override;
+    int CaretPosition() const override;
+    int SelectionAnchor() const override;
+    void SetSelection(int anchor, int caret) override;
+    // The mouse on the part that shows the text (TCustomEdit's events).
+    bool TranslateViewport(QEvent* event) override;
     void SetReadOnly(bool readOnly);
     // Lets the keyboard select and copy text, also when read-only.
     void SetKeyboardSelectable(bool selectable);
@@ -183,6 +222,9 @@ public:
     // The caret at the end of the text, nothing selected.
     void PutCaretAtEnd();
     void ScrollToEnd();
+
+protected:
+    int CaretAt(const QPoint& point) const override;
 };
 
 // The frame a form's window asks the window manager for, or draws itself.
@@ -286,6 +328,11 @@ public:
     void SetInterfaceFontFamily(const String& family);
     // Qt's own texts in `language` (its translations' suffix); false where they are not installed.
     bool LoadQtTranslation(const String& language);
+
+    // The longest time between two clicks of a double click (milliseconds), and how far the
+    // pointer goes before a press becomes a drag (pixels): the desktop's.
+    unsigned long DoubleClickTime() const;
+    int DragDistance() const;
 
     // Runs the event loop until Quit.
     void Run();

@@ -3,7 +3,6 @@ the input selected when the window starts, a held Enter or space bar, the pointe
 box, Qt's own texts, and the window as a screen reader finds it."""
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
@@ -103,11 +102,7 @@ class Conventions(WaitJourneys, ProgramCase):
 
     def test_undo_after_pasting_x_selection_with_the_middle_button(self):
         # Another program owns X's selection: two lines, as a terminal copies them.
-        lines = b"10.1.2.3\n10.9.9.9\n"
-        subprocess.run(["xsel", "--primary", "--input"], input=lines, env=self.desktop.env, check=True)
-        # xsel returns as it forks, before its child owns the selection.
-        wait_until(lambda: subprocess.run(["xsel", "--primary", "--output"], env=self.desktop.env,
-                                          capture_output=True).stdout == lines, what="xsel to own X's selection")
+        self.desktop.set_clipboard("10.1.2.3\n10.9.9.9\n", "primary")
         import pyatspi
         box = self.program.control("Edit1").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         self.desktop.click(box.x + box.width - 3, box.y + box.height // 2, button=2)  # past the end of the text
@@ -116,6 +111,26 @@ class Conventions(WaitJourneys, ProgramCase):
         wait_until(lambda: self.program.text("Edit1") == "192.168.1.104", what="Undo to give the text before the paste")
         self.desktop.key("z", ("Control_L", "Shift_L"))
         wait_until(lambda: self.program.text("Edit1") == "192.168.1.10410.1.2.3", what="Redo to give the pasted line back")
+
+    def test_the_name_and_the_address_copied_out_by_double_clicks(self):
+        import pyatspi
+        self.desktop.select_line()
+        self.desktop.type("10.1.2.3")
+        self.desktop.key("Return")
+        self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"])
+
+        def double_click(name, offset):
+            box = self.program.control(name).queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            self.desktop.click(box[0] + box[2] // 2, box[1] + box[3] // 2, times=2)
+        for name, offset, word in [("Edit3", 8, "alpha.kelvarin.test"), ("Memo1", 4, "10.1.2.3"),
+                                   ("Memo1", 14, "alpha.kelvarin.test"), ("Edit1", 6, "10.1.2.3")]:
+            with self.subTest(name=name, word=word):
+                double_click(name, offset)
+                wait_until(lambda: self.desktop.clipboard("primary") == word,
+                           what=f"{word} selected, as X's selection (it reads {self.desktop.clipboard('primary')!r})")
+                self.desktop.key("c", ("Control_L",))
+                wait_until(lambda: self.desktop.clipboard() == word,
+                           what=f"Ctrl+C to copy {word} (the clipboard reads {self.desktop.clipboard()!r})")
 
     def test_arrow_over_a_warning_box(self):
         self.program.point_at("Label1")

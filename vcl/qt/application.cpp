@@ -296,6 +296,13 @@ bool ApplicationPeer::LoadQtTranslation(const String& language)
     return true;
 }
 
+unsigned long ApplicationPeer::DoubleClickTime() const
+{
+    return static_cast<unsigned long>(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+}
+
+int ApplicationPeer::DragDistance() const { return QGuiApplication::styleHints()->startDragDistance(); }
+
 void ApplicationPeer::Run() { QApplication::exec(); }
 void ApplicationPeer::Quit() { QCoreApplication::exit(0); }
 

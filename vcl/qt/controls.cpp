@@ -263,7 +263,8 @@ private:
 };
 
 // A widget's one way in to its front: every event of the widget reaches the peer's Translate
-// through here, before the widget sees it, and a signal the peer hands on (Hand), as long as the
+// through here, before the widget sees it (and of its viewport, where it has one that takes the
+// mouse in its place, TranslateViewport), and a signal the peer hands on (Hand), as long as the
 // front lives. Once the front has gone (ControlPeer::FrontGone), nothing does: the widget's last
 // events, as it is destroyed (the focus leaving it), reach no front, in whatever order the peer,
 // its widget and the widgets around it go.
@@ -274,7 +275,12 @@ public:
     void Close() { open_ = false; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return open_ && peer_.Translate(event); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!open_)
+            return false;
+        return watched == parent() ? peer_.Translate(event) : peer_.TranslateViewport(event);
+    }
 
 private:
     ControlPeer& peer_;
@@ -357,6 +363,11 @@ ControlPeer::ControlPeer(TControl& front, QWidget* widget) : front_(front), widg
 ControlPeer::~ControlPeer()
 {
     delete widget_;
+}
+
+void ControlPeer::WatchViewport(QWidget* viewport)
+{
+    viewport->installEventFilter(door_);
 }
 
 void ControlPeer::FrontGone()
@@ -522,9 +533,35 @@ void LabelPeer::SetBuddy(const ControlPeer* control)
     As<QLabel>(widget_)->setBuddy(control ? control->Widget() : nullptr);
 }
 
-MemoPeer::MemoPeer(TMemo& front, FormPeer& parent) : ControlPeer(front, new QPlainTextEdit(parent.Widget())) {}
+MemoPeer::MemoPeer(TMemo& front, FormPeer& parent) : CustomEditPeer(front, new QPlainTextEdit(parent.Widget()))
+{
+    WatchViewport(As<QPlainTextEdit>(widget_)->viewport());
+}
 
+bool MemoPeer::TranslateViewport(QEvent* event)
+{
+    return TranslateMouse(event);
+}
+
+// The text's positions are the document's: a line break between paragraphs counts one, as the
+// paragraph break does.
 String MemoPeer::Text() const { return FromQ(As<QPlainTextEdit>(widget_)->toPlainText()); }
+int MemoPeer::CaretPosition() const { return As<QPlainTextEdit>(widget_)->textCursor().position(); }
+int MemoPeer::SelectionAnchor() const { return As<QPlainTextEdit>(widget_)->textCursor().anchor(); }
+
+void MemoPeer::SetSelection(int anchor, int caret)
+{
+    auto* memo = As<QPlainTextEdit>(widget_);
+    QTextCursor selection(memo->document());
+    selection.setPosition(anchor);
+    selection.setPosition(caret, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+}
+
+int MemoPeer::CaretAt(const QPoint& point) const
+{
+    return As<QPlainTextEdit>(widget_)->cursorForPosition(point).position();
+}
 void MemoPeer::SetText(const String& text) { As<QPlainTextEdit>(widget_)->setPlainText(ToQ(text)); }
 void MemoPeer::SetReadOnly(bool readOnly) { As<QPlainTextEdit>(widget_)->setReadOnly(readOnly); }
 

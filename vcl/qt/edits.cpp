@@ -15,6 +15,9 @@
 #include <QMouseEvent>
 #include <QValidator>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vcl {
 
 namespace {
@@ -188,7 +191,52 @@ QAccessibleInterface* AccessibleEdit(QObject* object)
     return nullptr;
 }
 
-EditPeer::EditPeer(TEdit& front, FormPeer& parent) : ControlPeer(front, new LineEdit(parent.Widget()))
+void CustomEditPeer::ShareSelection() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const int anchor = SelectionAnchor(), caret = CaretPosition();
+    if (!clipboard->supportsSelection() || anchor == caret)
+        return;
+    const auto start = static_cast<std::size_t>(std::min(anchor, caret));
+    clipboard->setText(ToQ(Text().substr(start, static_cast<std::size_t>(std::abs(caret - anchor)))), QClipboard::Selection);
+}
+
+bool CustomEditPeer::TranslateMouse(QEvent* event)
+{
+    auto& front = static_cast<TCustomEdit&>(front_);
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    bool taken = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QPoint point = mouse->position().toPoint();
+        const int at = CaretAt(point);
+        const unsigned long time = mouse->timestamp();
+        const bool twice = event->type() == QEvent::MouseButtonDblClick;
+        Dispatch([&] {
+            taken = twice ? front.DoubleClicked(at, time, point.x(), point.y()) : front.MouseDown(at, time, point.x(), point.y());
+        });
+        return taken;
+    }
+    case QEvent::MouseMove: {
+        if (!(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const int at = CaretAt(mouse->position().toPoint());
+        Dispatch([&] { taken = front.MouseMoved(at); });
+        return taken;
+    }
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton)
+            Dispatch([&] { front.MouseUp(); });
+        return false;
+    default:
+        return false;
+    }
+}
+
+EditPeer::EditPeer(TEdit& front, FormPeer& parent) : CustomEditPeer(front, new LineEdit(parent.Widget()))
 {
     As<QLineEdit>(widget_)->setValidator(new OneLineValidator(widget_));
 }
@@ -200,9 +248,14 @@ bool EditPeer::Translate(QEvent* event)
     bool taken = false;
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
-            Dispatch([&] { taken = front.MiddleButtonReleased(); });
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
+            return TranslateMouse(event);
+        Dispatch([&] { taken = front.MiddleButtonReleased(); });
         return taken;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return TranslateMouse(event);
     case QEvent::ContextMenu: {
         const QPoint where = static_cast<QContextMenuEvent*>(event)->globalPos();
         Dispatch([&] { front.ContextMenuRequested(where.x(), where.y()); });
@@ -225,6 +278,26 @@ bool EditPeer::Translate(QEvent* event)
 }
 
 String EditPeer::Text() const { return FromQ(As<QLineEdit>(widget_)->text()); }
+int EditPeer::CaretPosition() const { return As<QLineEdit>(widget_)->cursorPosition(); }
+
+int EditPeer::SelectionAnchor() const
+{
+    const auto* edit = As<QLineEdit>(widget_);
+    if (!edit->hasSelectedText())
+        return edit->cursorPosition();
+    return edit->cursorPosition() == edit->selectionStart() ? edit->selectionEnd() : edit->selectionStart();
+}
+
+void EditPeer::SetSelection(int anchor, int caret)
+{
+    auto* edit = As<QLineEdit>(widget_);
+    if (anchor == caret)
+        edit->setCursorPosition(caret);
+    else
+        edit->setSelection(anchor, caret - anchor);
+}
+
+int EditPeer::CaretAt(const QPoint& point) const { return As<QLineEdit>(widget_)->cursorPositionAt(point); }
 void EditPeer::SetText(const String& text) { As<QLineEdit>(widget_)->setText(ToQ(text)); }
 void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(readOnly); }
 void EditPeer::SelectAll() { As<QLineEdit>(widget_)->selectAll(); }

@@ -1259,6 +1259,142 @@ TEST_F(LibraryTest, MemoShowsTheNewestLine)
     EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
 }
 
+// Words as the platform's edits have them: runs between blanks and line ends. The text, with '|'
+// where the caret is (or the pointer, for a double click), and what each gives, with '[' and ']'
+// around what a double click selects and '|' where Ctrl+Right and Ctrl+Left go.
+struct WordCase {
+    const char* text;
+    const char* word;
+    const char* next;
+    const char* previous;
+};
+
+const WordCase kWordCases[] = {
+    {"10.1.2.3  alpha.ke|lvarin.test", "10.1.2.3  [alpha.kelvarin.test]", "10.1.2.3  alpha.kelvarin.test|",
+     "10.1.2.3  |alpha.kelvarin.test"},
+    {"|192.168.1.104", "[192.168.1.104]", "192.168.1.104|", "|192.168.1.104"},
+    {"192.168.1.104|", "[192.168.1.104]", "192.168.1.104|", "|192.168.1.104"},
+    {"10.1.2.3| alpha", "[10.1.2.3] alpha", "10.1.2.3 |alpha", "|10.1.2.3 alpha"},
+    {"10.1.2.3 | alpha", "10.1.2.3[  ]alpha", "10.1.2.3  |alpha", "|10.1.2.3  alpha"},
+    {"ip address : |10.1.2.3", "ip address : [10.1.2.3]", "ip address : 10.1.2.3|", "ip address |: 10.1.2.3"},
+    {"one|\ntwo three", "[one]\ntwo three", "one\n|two three", "|one\ntwo three"},
+    {"one\n|two three", "one\n[two] three", "one\ntwo |three", "one|\ntwo three"},
+    {"one  |\ntwo", "one[  ]\ntwo", "one  \n|two", "|one  \ntwo"},
+    {"|", "", "|", "|"},
+    {"ＨＯＳＴ名 www.e|xample.com", "ＨＯＳＴ名 [www.example.com]", "ＨＯＳＴ名 www.example.com|", "ＨＯＳＴ名 |www.example.com"},
+};
+
+TEST(Words, RunsBetweenBlanksAndLineEnds)
+{
+    for (const WordCase& c : kWordCases) {
+        SCOPED_TRACE(c.text);
+        String text = W(c.text);
+        const auto bar = text.find(u'|');
+        text.erase(bar, 1);
+        const int at = static_cast<int>(bar);
+        const auto marked = [&](std::vector<std::pair<int, char16_t>> marks) {
+            String shown = text;
+            std::sort(marks.begin(), marks.end(), [](auto a, auto b) { return a.first > b.first; });
+            for (const auto& [position, mark] : marks)
+                shown.insert(static_cast<std::size_t>(position), 1, mark);
+            return Q(shown).toStdString();
+        };
+        const auto [start, end] = TCustomEdit::WordAt(text, at);
+        EXPECT_EQ(start == end ? Q(text).toStdString() : marked({{start, u'['}, {end, u']'}}),
+                  Q(W(c.word).empty() ? text : W(c.word)).toStdString()) << "double click";
+        EXPECT_EQ(marked({{TCustomEdit::NextWordStart(text, at), u'|'}}), c.next) << "Ctrl+Right";
+        EXPECT_EQ(marked({{TCustomEdit::PreviousWordStart(text, at), u'|'}}), c.previous) << "Ctrl+Left";
+    }
+}
+
+TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
+{
+    LayOutForPixels();
+    form_->Edit->SetBounds(10, 50, 280, 23);
+    form_->Memo->SetBounds(8, 80, 280, 60);
+    const String line = u"10.1.2.3  alpha.kelvarin.test";
+    form_->Edit->SetText(line);
+    form_->Memo->Lines()->Add(line);
+    form_->Memo->Lines()->Add(u"192.168.1.104  sample.kelvarin.test");
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
+    // Where the character at `offset` is drawn, in the widget that takes its mouse.
+    const auto editPoint = [&](int offset) {
+        const QRect at = QAccessible::queryAccessibleInterface(edit)->textInterface()->characterRect(offset);
+        return edit->mapFromGlobal(at.center());
+    };
+    const auto memoPoint = [&](int offset) {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(offset);
+        const QRect caret = memo->cursorRect(cursor);
+        return QPoint(caret.x() + 3, caret.center().y());
+    };
+    const auto selected = [](const QString& text) { return text.toStdString(); };
+    struct Field {
+        const char* what;
+        QWidget* mouse;
+        std::function<QPoint(int)> point;
+        std::function<QString()> selection;
+    };
+    const Field fields[] = {
+        {"the edit", edit, editPoint, [&] { return edit->selectedText(); }},
+        {"the memo", memo->viewport(), memoPoint, [&] { return memo->textCursor().selectedText(); }},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.what);
+        Activate(window_);
+        QTest::mouseDClick(field.mouse, Qt::LeftButton, {}, field.point(12));
+        EXPECT_EQ(selected(field.selection()), "alpha.kelvarin.test");
+        QTest::mouseDClick(field.mouse, Qt::LeftButton, {}, field.point(3));
+        EXPECT_EQ(selected(field.selection()), "10.1.2.3");
+        QTest::mouseClick(field.mouse, Qt::LeftButton, {}, field.point(3));
+        EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.kelvarin.test") << "a third click: the line";
+        // Held after the double click and dragged: word by word, either way.
+        QTest::mousePress(field.mouse, Qt::LeftButton, {}, field.point(12));
+        QTest::mouseDClick(field.mouse, Qt::LeftButton, {}, field.point(12));
+        QMouseEvent drag(QEvent::MouseMove, field.point(2), field.mouse->mapToGlobal(field.point(2)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(field.mouse, &drag);
+        EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.kelvarin.test") << "dragged back a word";
+        QTest::mouseRelease(field.mouse, Qt::LeftButton, {}, field.point(2));
+    }
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString(), "10.1.2.3  alpha.kelvarin.test");
+    }
+}
+
+TEST_F(LibraryTest, CtrlArrowsMoveByTheWordsOfTheEditAndTheMemo)
+{
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
+    form_->Edit->SetText(u"ip address : 10.1.2.3");
+    form_->Memo->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+    form_->Memo->Lines()->Add(u"ip address : 10.1.2.3");
+    Activate(window_);
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText().toStdString(), "address : ");
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText().toStdString(), "address : 10.1.2.3");
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(edit->cursorPosition(), 13);
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(memo->textCursor().position(), 29) << "at the end of the first line";
+    QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(memo->textCursor().position(), 30) << "at the start of the next";
+    QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo->textCursor().selectedText().toStdString(), "ip ");
+}
+
 TEST_F(LibraryTest, ALineAddedToTheMemoLeavesTheCaretAfterItAndNoSelectionToGrow)
 {
     auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");

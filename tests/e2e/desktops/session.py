@@ -390,14 +390,28 @@ class Desktop:
         self.input.move(int(x), int(y))
         self.input.flush()
 
-    def click(self, x, y, button=1):
-        """A click. The window manager takes each click first (click to focus) and lets it go on to
-        the window after, while keys go straight to the window: wait for the click's effect before
-        pressing keys."""
+    def click(self, x, y, button=1, times=1):
+        """A click, or a double click (times=2). The window manager takes each click first (click to
+        focus) and lets it go on to the window after, while keys go straight to the window: wait
+        for the click's effect before pressing keys."""
         self.move_to(x, y)
-        self.input.button(button, True)
-        self.input.button(button, False)
+        for _ in range(times):
+            self.input.button(button, True)
+            self.input.button(button, False)
         self.input.flush()
+
+    def clipboard(self, selection="clipboard"):
+        """The text of X's clipboard, or of its selection (selection="primary"), as a program that
+        pastes gets it."""
+        return subprocess.run(["xsel", f"--{selection}", "--output"], env=self.env, capture_output=True,
+                              check=False).stdout.decode("utf-8", errors="replace")
+
+    def set_clipboard(self, text, selection="clipboard"):
+        """Makes `text` X's clipboard, or its selection, as another program that copies it does;
+        returns once that program owns it."""
+        subprocess.run(["xsel", f"--{selection}", "--input"], input=text.encode(), env=self.env, check=True)
+        # xsel returns as it forks, before its child owns the selection.
+        wait_until(lambda: self.clipboard(selection) == text, what=f"xsel to own X's {selection}")
 
     def pointer(self):
         """Where the X server has the pointer on the screen."""
