@@ -1,10 +1,12 @@
 // The Qt side of the controls unit: what every control's widget does (place, colours, focus and
 // keys, news to assistive technology), the label and the memo. The buttons are in buttons.cpp.
 #include "vcl/peers.h"
+#include "vcl/qt/accessible_text.h"
 #include "vcl/qt/qt.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -302,6 +304,104 @@ public:
     }
 };
 
+// The memo's widget: Qt's, known by its class to what assistive technology is told of it.
+class MemoWidget : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+};
+
+// A memo to assistive technology: as Qt tells it (Qt's own interface is not Qt's public API), its
+// text in one run, and its characters where they are drawn. Qt's (6.4 to 6.11) takes the memo's
+// scroll bar for pixels, where it counts lines: once the memo has scrolled, it tells each
+// character some lines' height per line scrolled above where it is (the last line of a scrolled
+// log above the log itself), where a magnifier following the caret, or a screen reader's review,
+// looks.
+class AccessibleMemo : public AccessibleText {
+public:
+    explicit AccessibleMemo(MemoWidget* memo) : AccessibleText(memo, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? Memo()->toPlainText() : QAccessibleWidget::text(t);
+    }
+    using AccessibleText::text;
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value)
+            QAccessibleWidget::setText(t, text);
+        else if (!Memo()->isReadOnly())
+            Memo()->setPlainText(text);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.multiLine = true;
+        state.selectableText = true;
+        state.readOnly = Memo()->isReadOnly();
+        state.editable = !Memo()->isReadOnly();
+        return state;
+    }
+
+    int cursorPosition() const override { return Memo()->textCursor().position(); }
+    void setCursorPosition(int position) override { Select(position, position); }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        Select(endIndex, endIndex);
+        Select(startIndex, startIndex);
+    }
+
+    // Where the memo draws its caret before the character, as wide as the character.
+    QRect characterRect(int offset) const override
+    {
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty())
+            return {};
+        const QRect before = CaretRect(offset), after = CaretRect(offset + 1);
+        const int width = after.top() == before.top() && after.x() > before.x()
+                              ? after.x() - before.x()
+                              : QFontMetrics(Memo()->font()).horizontalAdvance(character);
+        return QRect(before.x(), before.y(), width, before.height()).translated(Memo()->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Memo()->cursorForPosition(Memo()->viewport()->mapFromGlobal(point)).position();
+    }
+
+protected:
+    QString Content() const override { return Memo()->toPlainText(); }
+    std::pair<int, int> Selected() const override
+    {
+        const QTextCursor cursor = Memo()->textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd()};
+    }
+    void Select(int start, int end) override
+    {
+        QTextCursor cursor(Memo()->document());
+        cursor.setPosition(std::clamp(start, 0, characterCount()));
+        cursor.setPosition(std::clamp(end, 0, characterCount()), QTextCursor::KeepAnchor);
+        Memo()->setTextCursor(cursor);
+    }
+    void Replace(int start, int end, const QString& text) override
+    {
+        if (Memo()->isReadOnly())
+            return;
+        QTextCursor cursor(Memo()->document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    }
+
+private:
+    MemoWidget* Memo() const { return static_cast<MemoWidget*>(widget()); }
+    // The caret's place in the viewport, were it before the character at `offset`.
+    QRect CaretRect(int offset) const
+    {
+        QTextCursor cursor(Memo()->document());
+        cursor.setPosition(std::min(offset, characterCount()));
+        return Memo()->cursorRect(cursor);
+    }
+};
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // A window's news to assistive technology, where Qt has no announcement to tell it: a control of
 // no size, that draws nothing and takes no focus.
@@ -344,6 +444,8 @@ void RemoveFocusWord()
 
 QAccessibleInterface* AccessibleControlPart(QObject* object)
 {
+    if (auto* memo = dynamic_cast<MemoWidget*>(object))
+        return new AccessibleMemo(memo);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(object ? object->parent() : nullptr); memo && memo->viewport() == object)
         return new AccessibleMemoText(memo->viewport());
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -533,7 +635,7 @@ void LabelPeer::SetBuddy(const ControlPeer* control)
     As<QLabel>(widget_)->setBuddy(control ? control->Widget() : nullptr);
 }
 
-MemoPeer::MemoPeer(TMemo& front, FormPeer& parent) : CustomEditPeer(front, new QPlainTextEdit(parent.Widget()))
+MemoPeer::MemoPeer(TMemo& front, FormPeer& parent) : CustomEditPeer(front, new MemoWidget(parent.Widget()))
 {
     WatchViewport(As<QPlainTextEdit>(widget_)->viewport());
 }

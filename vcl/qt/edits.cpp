@@ -1,6 +1,7 @@
 // The Qt side of the one-line edit: its widget, what reaches the front of a paste, a drop or any
 // other change of its text, and what assistive technology is told of its text.
 #include "vcl/peers.h"
+#include "vcl/qt/accessible_text.h"
 #include "vcl/qt/qt.h"
 
 #include <QAccessibleWidget>
@@ -45,15 +46,12 @@ public:
     QRect CaretRect() const { return cursorRect(); }
 };
 
-// A one-line edit to assistive technology: as Qt tells it, but for its text's attributes. Qt's
-// (6.4 to 6.11) answers that the text has none, over a run of no characters at each offset: a
-// screen reader that reads the text by its runs, as Orca does, loses its last character ("192.168.1.10
-// selected" for all of 192.168.1.104 selected). The edit's text has no attributes, in one run over
-// all of it. Qt's own interface is not Qt's public API: this one is the same made of the edit's,
-// for the library's edits, which show their text as it is (no password edits, no placeholder).
-class AccessibleLineEdit : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+// A one-line edit to assistive technology: as Qt tells it (Qt's own interface is not Qt's public
+// API), its text in one run; for the library's edits, which show their text as it is (no password
+// edits, no placeholder).
+class AccessibleLineEdit : public AccessibleText {
 public:
-    explicit AccessibleLineEdit(LineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    explicit AccessibleLineEdit(LineEdit* edit) : AccessibleText(edit, QAccessible::EditableText)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
@@ -63,6 +61,7 @@ public:
     {
         return t == QAccessible::Value && !Edit()->text().isEmpty() ? Edit()->text() : QAccessibleWidget::text(t);
     }
+    using AccessibleText::text;
     void setText(QAccessible::Text t, const QString& text) override
     {
         if (t != QAccessible::Value) {
@@ -82,65 +81,9 @@ public:
         state.selectableText = true;
         return state;
     }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
 
-    // The text.
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return {};
-        return Edit()->text().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
-    {
-        return QAccessibleTextInterface::textBeforeOffset(At(offset), type, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
-    {
-        return QAccessibleTextInterface::textAfterOffset(At(offset), type, start, end);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
-    {
-        return QAccessibleTextInterface::textAtOffset(At(offset), type, start, end);
-    }
-
-    // The caret and the selection.
     int cursorPosition() const override { return Edit()->cursorPosition(); }
     void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
-    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
-    void selection(int index, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (index != 0)
-            return;
-        *startOffset = Edit()->selectionStart();
-        *endOffset = *startOffset + static_cast<int>(Edit()->selectedText().size());
-    }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-    void removeSelection(int index) override
-    {
-        if (index == 0)
-            Edit()->deselect();
-    }
-    void setSelection(int index, int startOffset, int endOffset) override
-    {
-        if (index == 0)
-            Edit()->setSelection(startOffset, endOffset - startOffset);
-    }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
         Edit()->setCursorPosition(endIndex);
@@ -165,21 +108,23 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override { return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point)); }
 
-    // Changes, as the edit's own setText makes them.
-    void deleteText(int startOffset, int endOffset) override
+protected:
+    QString Content() const override { return Edit()->text(); }
+    std::pair<int, int> Selected() const override
     {
-        Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
+        if (!Edit()->hasSelectedText())
+            return {Edit()->cursorPosition(), Edit()->cursorPosition()};
+        return {Edit()->selectionStart(), Edit()->selectionEnd()};
     }
-    void insertText(int offset, const QString& text) override { Edit()->setText(Edit()->text().insert(offset, text)); }
-    void replaceText(int startOffset, int endOffset, const QString& text) override
+    void Select(int start, int end) override { Edit()->setSelection(start, end - start); }
+    // As the edit's own setText makes them.
+    void Replace(int start, int end, const QString& text) override
     {
-        Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+        Edit()->setText(Edit()->text().replace(start, end - start, text));
     }
 
 private:
     LineEdit* Edit() const { return static_cast<LineEdit*>(widget()); }
-    // An offset, where -2 stands for the caret's.
-    int At(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
 
 } // namespace

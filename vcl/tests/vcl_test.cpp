@@ -1395,6 +1395,39 @@ TEST_F(LibraryTest, CtrlArrowsMoveByTheWordsOfTheEditAndTheMemo)
     EXPECT_EQ(memo->textCursor().selectedText().toStdString(), "ip ");
 }
 
+TEST_F(LibraryTest, AScreenReaderIsToldWhereEachCharacterIsDrawnOnceTheTextHasScrolled)
+{
+    LayOutForPixels();
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
+    const QString longest = QStringLiteral("W.kelvarin.test ").repeated(4) + QStringLiteral("WWW");
+    form_->Edit->SetText(W(longest.toUtf8().constData()));
+    edit->end(false); // scrolled sideways to the end
+    for (int i = 0; i < 40; ++i)
+        form_->Memo->Lines()->Add(u"10.1.2.3  W.kelvarin.test " + IntToStr(i));
+    ASSERT_GT(memo->verticalScrollBar()->value(), 0) << "the memo has scrolled";
+    // Whether the glyph of the character at `offset` is drawn inside the rectangle assistive
+    // technology is told for it: dark pixels there, on the field's light face.
+    const auto inked = [](QWidget* widget, QWidget* shown, int offset) {
+        // Asked once the text is drawn, as a screen reader asks.
+        const QImage image = shown->grab().toImage();
+        const QRect told = QAccessible::queryAccessibleInterface(widget)->textInterface()->characterRect(offset);
+        const QRect local(shown->mapFromGlobal(told.topLeft()), told.size());
+        if (!shown->rect().contains(local))
+            return ::testing::AssertionFailure() << "told at " << local.x() << "," << local.y() << " " << local.width()
+                                                 << "x" << local.height() << ", outside the text shown";
+        int dark = 0;
+        for (int y = local.top(); y <= local.bottom(); ++y)
+            for (int x = local.left(); x <= local.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 96;
+        return dark > 4 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no glyph drawn there";
+    };
+    const int last = static_cast<int>(longest.size()) - 1;
+    EXPECT_TRUE(inked(edit, edit, last)) << "the edit's last W, its text scrolled sideways";
+    const int lineStart = static_cast<int>(memo->toPlainText().lastIndexOf(QStringLiteral("10.1.2.3")));
+    EXPECT_TRUE(inked(memo, memo->viewport(), lineStart + 10)) << "the W of the memo's last line";
+}
+
 TEST_F(LibraryTest, ALineAddedToTheMemoLeavesTheCaretAfterItAndNoSelectionToGrow)
 {
     auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
