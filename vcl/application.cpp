@@ -93,6 +93,8 @@ void TApplication::Initialize()
     // reader's bridge hands keys on (Qt's passes on copies without it). Repeats as presses alone,
     // as the platform sends them, need no time stamp.
     repeatsAsPressesAlone_ = peer_->AskForRepeatsAsPresses();
+    // Every key the window system reports, before an input method may take it.
+    peer_->FollowKeys([this](unsigned code, bool pressed, unsigned long time) { keysDown_.Report(code, pressed, time); });
     // On Wayland, where the compositor draws no frames (no server-side decorations) and the user
     // has not turned them off, the library frames its windows: Qt's own frames there offer
     // minimise, maximise and resizing whatever the window asks for. Asked once: the platform, and
@@ -157,6 +159,7 @@ void TApplication::AddForm(TForm* form)
 {
     forms_.push_back(form);
     form->keyStrokes_.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
+    form->keyStrokes_.FollowKeysDown(&keysDown_);
     if (!mainForm_)
         mainForm_ = form;
     form->CompleteCreation();
@@ -244,6 +247,7 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     using TStroke = TKeyStrokes::TStroke;
     TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
     keys.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
+    keys.FollowKeysDown(&keysDown_);
     const auto notTheBoxs = [&keys](const TKeyMessage& message) {
         const TStroke stroke = keys.Classify(message);
         return message.Key != 0 && !IsModifierKey(message.Key) &&

@@ -11,6 +11,24 @@
 #include <utility>
 #include <vector>
 
+// The keys that the window system says are down, by its own codes for them, as it reports them to
+// the application's windows, before an input method takes any (its own press, or a repeat): each
+// with the time stamps of its presses since it went down, its first press's and its repeats'.
+class TKeysDown {
+public:
+    void Report(unsigned code, bool pressed, unsigned long time);
+    // Whether a press of this time stamp (0: none) is a repeat of a key whose own first press came
+    // before it: one that never reached a window where it went to an input method.
+    bool RepeatsAnEarlierPress(unsigned long time) const;
+
+private:
+    struct TDown {
+        unsigned Code;
+        std::vector<unsigned long> Presses;
+    };
+    std::vector<TDown> down_;
+};
+
 // Tells a key that the user presses and lets go from the presses and releases that the keyboard's
 // auto-repeat makes while the key is held down. A repeat comes as a press of a key that is down (as
 // on the platform); or, as X sends it by default, as a release and a press with one time stamp.
@@ -36,6 +54,10 @@ public:
     // release and a press in one millisecond for a repeat, which, repeats coming as presses, is a
     // tap right after the key was let go).
     void SetRepeatsAsPressesAlone(bool alone) { pressesAlone_ = alone; }
+    // The keys down as the window system reports them, before an input method: a key whose press
+    // went to the input method (the Enter that commits a composition) repeats there and nowhere
+    // else, however long it is held; its repeats that the input method hands on start nothing.
+    void FollowKeysDown(const TKeysDown* keys) { keysDown_ = keys; }
     // Forgets the keys held down: the window no longer receives their releases.
     void Clear() { keys_.clear(); }
     // The record as the window that takes the keyboard over (a modal box, or the window again
@@ -56,6 +78,7 @@ private:
     };
     std::vector<std::pair<TKey, TKeyState>> keys_;
     bool pressesAlone_ = false;
+    const TKeysDown* keysDown_ = nullptr;
     TKeyState& StateOf(TKey key);
 };
 
@@ -378,6 +401,8 @@ private:
     bool drawsFrames_ = false;
     // Whether the window system repeats held keys with presses alone (X, where it agreed to).
     bool repeatsAsPressesAlone_ = false;
+    // The keys down as the window system reports them, before any input method.
+    TKeysDown keysDown_;
     // Each face a form or box may name, and the installed faces that stand in for it.
     std::vector<std::pair<String, std::vector<String>>> standInFaces_;
     // The event handlers running, nested: each of Dispatch's calls that has not returned.

@@ -1,6 +1,35 @@
 // The key strokes a form follows: which key message is a press, a repeat or a release.
 #include "vcl/forms.h"
 
+#include <algorithm>
+
+void TKeysDown::Report(unsigned code, bool pressed, unsigned long time)
+{
+    const auto key = std::find_if(down_.begin(), down_.end(), [code](const TDown& down) { return down.Code == code; });
+    if (!pressed) {
+        if (key != down_.end())
+            down_.erase(key);
+        return;
+    }
+    if (key == down_.end()) {
+        down_.push_back({code, {time}});
+        return;
+    }
+    // The first press, and the latest repeats: those an input method may still hand on.
+    constexpr std::size_t kRepeatsKept = 64;
+    if (key->Presses.size() > kRepeatsKept)
+        key->Presses.erase(key->Presses.begin() + 1);
+    key->Presses.push_back(time);
+}
+
+bool TKeysDown::RepeatsAnEarlierPress(unsigned long time) const
+{
+    return time != 0 && std::any_of(down_.begin(), down_.end(), [time](const TDown& down) {
+               return down.Presses.front() != time &&
+                      std::find(down.Presses.begin() + 1, down.Presses.end(), time) != down.Presses.end();
+           });
+}
+
 TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
 {
     for (auto& [held, state] : keys_)
@@ -25,7 +54,8 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     if (message.Pressed) {
         // X sends a repeat's release first, then its press with the same time stamp.
         const bool pairedWithRelease = flagged || (stamped && message.Time == key.lastRelease);
-        const bool repeat = pairedWithRelease || (key.down && key.repeats);
+        const bool pressedElsewhere = !key.down && keysDown_ && keysDown_->RepeatsAnEarlierPress(message.Time);
+        const bool repeat = pairedWithRelease || (key.down && key.repeats) || pressedElsewhere;
         key.repeats = true;
         // A repeat that came without its release first may have it still to come, with its time
         // stamp; not where repeats come as presses alone, the key's release then ends the press

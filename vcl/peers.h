@@ -315,6 +315,9 @@ public:
     // Asks the window system to repeat a held key with presses alone, released once; returns
     // whether it does now.
     bool AskForRepeatsAsPresses();
+    // Hands `report` every key press and release that the window system reports to the
+    // application's windows, by its own code for the key, before an input method sees it (X's).
+    void FollowKeys(std::function<void(unsigned code, bool pressed, unsigned long time)> report);
 
     String Name() const;
     void SetName(const String& name);

@@ -1,16 +1,18 @@
 """Input methods: with ibus, the candidates open at the caret of the input field, in the screen's
-pixels, at every resolution. The desktop's ibus daemon is a real one; its panel, which draws the
-candidates where it is told the caret is, is one that records the place."""
+pixels, at every resolution, and the Enter that commits a composition is the input method's
+however long it is held. The desktop's ibus daemon is a real one; its panel, which draws the
+candidates where it is told the caret is, is one that records the place, and its engine one that
+composes what is typed until Return commits it."""
 import os
 import unittest
 
 from desktops import ibus, wait_until
-from program import Program, ProgramCase, designed_bounds
+from program import Program, ProgramCase, designed_bounds, queries_since, resolver_queries
 
 
 def setUpModule():
     ProgramCase.start_desktop()
-    ProgramCase.caret_places = ibus.start(ProgramCase.desktop)
+    ProgramCase.caret_places = ibus.start(ProgramCase.desktop, composing=True)
 
 
 def tearDownModule():
@@ -43,6 +45,20 @@ class CandidatesAtTheCaret(unittest.TestCase):
                 wait_until(in_the_field, what=f"the caret at the end of the input field {field}; "
                                               f"the panel was told {ProgramCase.caret_places()[before:]}")
                 program.stop_until_gone()
+
+
+class Composing(ProgramCase):
+    def test_enter_held_to_commit_runs_no_conversion_the_next_one_runs_one(self):
+        self.desktop.select_line()
+        self.desktop.type("10.1.2.3")  # composed, not yet the input's text
+        before = resolver_queries()
+        self.desktop.hold_key("Return", 1.5)  # past the keyboard's repeat delay
+        wait_until(lambda: self.program.text("Edit1") == "10.1.2.3", what="Return to commit the composition")
+        self.program.sync()  # every repeat of the hold handled
+        self.assertEqual(self.program.log_lines(), [], "no conversion from the Return the input method took")
+        self.assertEqual(queries_since(before), [])
+        self.desktop.key("Return")
+        self.wait_for_log(["10.1.2.3  alpha.kelvarin.test"])
 
 
 if __name__ == "__main__":

@@ -179,6 +179,8 @@ struct ApplicationPeer::QtState {
     QApplication app{argc, argv.data()};
     // The keys that reach the application while a box is open, followed from the start.
     KeysOfBox keysOfBox;
+    // The keys as the window system reports them, once the front follows them.
+    std::unique_ptr<WindowSystemKeys> windowSystemKeys;
 };
 
 QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
@@ -244,6 +246,11 @@ void ApplicationPeer::EndHoldingStartMessages(bool handOn)
 bool ApplicationPeer::AskForRepeatsAsPresses()
 {
     return vcl::AskForRepeatsAsPresses();
+}
+
+void ApplicationPeer::FollowKeys(std::function<void(unsigned code, bool pressed, unsigned long time)> report)
+{
+    qt_->windowSystemKeys = std::make_unique<WindowSystemKeys>(std::move(report));
 }
 
 bool ApplicationPeer::ReachedDisplay() const

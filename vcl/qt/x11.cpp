@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <utility>
 
 // Talking to the X server beside Qt needs Qt's xcb platform and the xcb headers; without either
 // there is no X server to talk to.
@@ -219,6 +220,34 @@ int XResourceDpi()
 }
 
 #ifdef VCL_HAS_XCB
+struct WindowSystemKeys::Filter : QAbstractNativeEventFilter {
+    explicit Filter(std::function<void(unsigned, bool, unsigned long)> reported) : report(std::move(reported))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~Filter() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
+            const auto* key = static_cast<xcb_key_press_event_t*>(message);
+            report(key->detail, kind == XCB_KEY_PRESS, key->time);
+        }
+        return false;
+    }
+
+    std::function<void(unsigned, bool, unsigned long)> report;
+};
+
+WindowSystemKeys::WindowSystemKeys(std::function<void(unsigned, bool, unsigned long)> report)
+{
+    if (XConnection())
+        filter_ = std::make_unique<Filter>(std::move(report));
+}
+
 struct BlockedWindowCloses::Filter : QAbstractNativeEventFilter {
     explicit Filter(xcb_connection_t* connection)
         : atoms(Atoms(connection, {"WM_PROTOCOLS", "WM_DELETE_WINDOW"}))
@@ -250,10 +279,13 @@ BlockedWindowCloses::BlockedWindowCloses()
         filter_ = std::make_unique<Filter>(connection);
 }
 #else
+struct WindowSystemKeys::Filter {};
+WindowSystemKeys::WindowSystemKeys(std::function<void(unsigned, bool, unsigned long)>) {}
 struct BlockedWindowCloses::Filter {};
 BlockedWindowCloses::BlockedWindowCloses() = default;
 #endif
 
+WindowSystemKeys::~WindowSystemKeys() = default;
 BlockedWindowCloses::~BlockedWindowCloses() = default;
 
 } // namespace vcl

@@ -4,6 +4,7 @@
 
 #include "vcl/peers.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,21 @@ public:
     ~BlockedWindowCloses();
     BlockedWindowCloses(const BlockedWindowCloses&) = delete;
     BlockedWindowCloses& operator=(const BlockedWindowCloses&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
+// While it lives, hands `report` every key press and release that the X server sends the
+// application's windows (the key's code, the time stamp), before Qt hands it to an input method.
+// Nothing off X.
+class WindowSystemKeys {
+public:
+    explicit WindowSystemKeys(std::function<void(unsigned code, bool pressed, unsigned long time)> report);
+    ~WindowSystemKeys();
+    WindowSystemKeys(const WindowSystemKeys&) = delete;
+    WindowSystemKeys& operator=(const WindowSystemKeys&) = delete;
 
 private:
     struct Filter;

@@ -633,6 +633,47 @@ TEST(KeyStrokes, WhereRepeatsComeAsPressesAloneAPressOfAKeyThatIsUpIsTheUsers)
     }
 }
 
+TEST(KeyStrokes, AKeyWhosePressWentToAnInputMethodRepeatsThereAndNowhereElse)
+{
+    // What the window system reports ('P', 'R', with the key's code and time stamp) and what
+    // reaches a control after the input method ('p', 'r'), classified: p a press, r a repeat, R a
+    // release that ends a press, u unpaired.
+    const struct {
+        const char* what;
+        std::vector<std::tuple<char, unsigned, unsigned long>> keys;
+        const char* strokes;
+    } cases[] = {
+        {"Enter held to commit a composition, its repeats handed on",
+         {{'P', 36, 100}, {'P', 36, 600}, {'p', 36, 600}, {'P', 36, 633}, {'p', 36, 633}, {'R', 36, 900}, {'r', 36, 900},
+          {'P', 36, 1000}, {'p', 36, 1000}},
+         "rrup"},
+        {"a tap, the input method slower than the keyboard's repeat",
+         {{'P', 36, 100}, {'P', 36, 140}, {'p', 36, 100}, {'p', 36, 140}, {'R', 36, 150}, {'r', 36, 150}}, "prR"},
+        {"a press that comes only through a screen reader's bridge, without a time stamp",
+         {{'P', 36, 100}, {'P', 36, 600}, {'p', 36, 0}, {'r', 36, 0}}, "pR"},
+        {"typed while Enter is held for the input method", {{'P', 36, 100}, {'P', 38, 200}, {'p', 38, 200}}, "p"},
+    };
+    using TStroke = TKeyStrokes::TStroke;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKeysDown down;
+        TKeyStrokes keys;
+        keys.SetRepeatsAsPressesAlone(true);
+        keys.FollowKeysDown(&down);
+        std::string strokes;
+        for (const auto& [action, code, time] : c.keys) {
+            if (action == 'P' || action == 'R') {
+                down.Report(code, action == 'P', time);
+                continue;
+            }
+            const TStroke stroke =
+                keys.Classify({.Key = code == 36 ? VK_RETURN : TKey('A'), .Pressed = action == 'p', .Time = time});
+            strokes += stroke == TStroke::Press ? 'p' : stroke == TStroke::Repeat ? 'r' : stroke == TStroke::Release ? 'R' : 'u';
+        }
+        EXPECT_EQ(strokes, c.strokes);
+    }
+}
+
 class KeyTest : public LibraryTest {
 protected:
     static void Send(QWidget* widget, Qt::Key key, const RawKey& raw, Qt::KeyboardModifiers modifiers = {})

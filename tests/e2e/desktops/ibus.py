@@ -8,9 +8,10 @@ import sys
 from .session import answers, log_end, telling, wait_until
 
 
-def start(desktop):
-    """Starts ibus on `desktop`; returns a function that gives the caret places recorded so far, as
-    (x, y, width, height)."""
+def start(desktop, composing=False):
+    """Starts ibus on `desktop`, where `composing`, with an engine that composes what is typed
+    until Return commits it (ibus_engine.py); returns a function that gives the caret places recorded
+    so far, as (x, y, width, height)."""
     address = f"unix:path={os.path.join(desktop.folder, 'ibus')}"
     daemon = desktop.start(["ibus-daemon", "--panel=disable", "--config=disable", "--emoji-extension=disable",
                             f"--address={address}"])
@@ -30,6 +31,15 @@ def start(desktop):
     with telling(lambda: log_end(places)):
         wait_until(lambda: "panel" in open(places, encoding="utf-8").read().splitlines(), 30,
                    "the input method's panel to be the daemon's")
+
+    if composing:
+        said = os.path.join(desktop.folder, "engine")
+        with open(said, "w", encoding="utf-8") as out:
+            desktop.start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_engine.py")], stdout=out,
+                          stderr=subprocess.STDOUT)
+        with telling(lambda: log_end(said)):
+            wait_until(lambda: "engine" in open(said, encoding="utf-8").read().splitlines(), 30,
+                       "the composing engine to be the daemon's")
 
     def recorded():
         with open(places, encoding="utf-8") as f:
