@@ -281,7 +281,8 @@ vcl::TTitleBar TApplication::LibrarysTitleBar(bool closeBox) const
             .Face = clBtnFace,
             .Title = clCaptionText,
             .InactiveTitle = clInactiveCaptionText,
-            .Rule = clBtnShadow};
+            .Rule = clBtnShadow,
+            .Edge = clBtnShadow};
 }
 
 bool TApplication::ShowingModalBox() const

@@ -267,8 +267,8 @@ struct TStartPlan {
 };
 
 // A title bar of the library's own, where the window system draws none, as the library designs it
-// (TApplication::LibrarysTitleBar): its parts, its size by the window's text, and its colours. It
-// shows the window's title, and moves the window by a drag.
+// (TApplication::LibrarysTitleBar): its parts, its size by the window's text, and its colours, and
+// the edge around the window. It shows the window's title, and moves the window by a drag.
 struct TTitleBar {
     bool CloseBox = false;
     // The bar's height, in tenths of the height of the window's text; the close box's side, in
@@ -280,6 +280,11 @@ struct TTitleBar {
     TColor Title = clDefault;         // and the close box's cross
     TColor InactiveTitle = clDefault; // the title while another window is active
     TColor Rule = clDefault;          // the line under the bar
+    // The line around the whole window, as the desktop's own frames have one, so that the window
+    // stands out from what lies behind it (another window of the same face, the desktop): a pixel
+    // wide at 96 dpi, more on denser screens, made darker or lighter where it would not stand out
+    // from the face at kBoundaryContrast.
+    TColor Edge = clDefault;
 };
 
 // The library's choices for Qt's start, from the environment and the window systems the program

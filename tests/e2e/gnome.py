@@ -3,11 +3,12 @@ scaled to 1.25 (120 dots per inch, the resolution the window was designed for). 
 fixed-size dialog window offers the close box alone; GNOME knows the window by its desktop entry;
 its dark scheme comes to Qt through Qt's GTK theme, its high-contrast switch through X's settings.
 Input comes through GNOME's remote desktop interface."""
+import os
 import unittest
 
 from desktops import Bus, wait_until
-from looks import selection_contrast
-from program import CAPTION, ProgramCase
+from looks import check_frames_stand_out, selection_contrast
+from program import CAPTION, Program, ProgramCase
 from shells import ShellJourneys, start_shell
 
 
@@ -46,9 +47,17 @@ class GnomeJourneys(ShellJourneys, ProgramCase):
         self.assertNotEqual(highlight, field, "the sample selected as the window opens")
         self.assertGreaterEqual(ratio, 7.0, f"the selected text on its highlight {highlight}")
 
+    def test_on_wayland_by_choice_the_window_and_its_box_stand_out(self):
+        self.program.stop_until_gone()
+        # GNOME leaves a Wayland window's frame to the program: the library draws it.
+        program = Program(self.desktop, [os.environ["KELVARIN_PROGRAM"]], {"QT_QPA_PLATFORM": "wayland"})
+        self.addCleanup(program.stop)
+        check_frames_stand_out(self, self.desktop, program)
+
     def dark_scheme(self, config):
         for key, value in [("gtk-theme", "'Adwaita-dark'"), ("color-scheme", "'prefer-dark'")]:
             self.desktop.gsettings("org.gnome.desktop.interface", key, value)
+            self.addCleanup(self.desktop.gsettings, "org.gnome.desktop.interface", key, None)
         return {"QT_QPA_PLATFORMTHEME": "gtk3"}
 
 

@@ -6,6 +6,7 @@ screen reader works them."""
 import unittest
 
 from desktops import wait_until
+from looks import check_frames_stand_out
 from program import CAPTION, ProgramCase
 
 
@@ -42,8 +43,10 @@ class WaylandSession(ProgramCase):
         extents = frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         bar = title_bar(frame)
         self.assertIsNotNone(bar, "the window has a title bar")
-        height = bar.queryComponent().getExtents(pyatspi.WINDOW_COORDS).height
-        self.assertEqual((extents.width, extents.height - height), (488, 187), "the client area")
+        # The bar inside the window's edge, and the client area below it.
+        place = bar.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        self.assertEqual((extents.width - 2 * place.x, extents.height - place.height - 2 * place.y), (488, 187),
+                         "the client area")
         self.assertEqual([program.text(name) for name in ["Label1", "Button1", "Button4", "Button3", "CheckBox1"]],
                          ["IPアドレス", "変換", "消去", "終了", "ＨＯＳＴ"])
 
@@ -73,6 +76,9 @@ class WaylandSession(ProgramCase):
         close = [child for child in title_bar(frame) if child is not None][0]
         close.queryAction().doAction(0)
         self.assertEnds(program, how="the close box")
+
+    def test_the_window_and_its_box_stand_out_from_what_lies_behind_them(self):
+        check_frames_stand_out(self, self.desktop, self.program)
 
 
 if __name__ == "__main__":

@@ -87,21 +87,22 @@ QSize ClientArea::WindowSizeFor(const QSize& client) const
     return client.grownBy(window_->contentsMargins());
 }
 
-void ClientArea::SetTop(int top, const QWidget* bar)
+void ClientArea::SetFrame(const QMargins& frame, const QWidget* bar)
 {
     const QMargins margins = window_->contentsMargins();
-    const int shift = top - margins.top();
-    if (shift == 0)
+    if (frame == margins)
         return;
-    window_->setContentsMargins(margins.left(), top, margins.right(), margins.bottom());
+    window_->setContentsMargins(frame);
     if (window_->layout())
         return;
+    const QPoint shift(frame.left() - margins.left(), frame.top() - margins.top());
     for (QObject* child : window_->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget && widget != bar && !widget->isWindow())
-            widget->move(widget->x(), widget->y() + shift);
+            widget->move(widget->pos() + shift);
     }
-    const QSize size(window_->width(), window_->height() + shift);
+    const QSize size = window_->size() + QSize(frame.left() + frame.right() - margins.left() - margins.right(),
+                                               frame.top() + frame.bottom() - margins.top() - margins.bottom());
     if (window_->minimumSize() == window_->maximumSize())
         window_->setFixedSize(size);
     else

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QMargins>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -57,10 +58,10 @@ public:
     QSize Size() const;
     // The window's size for a client area of this size.
     QSize WindowSizeFor(const QSize& client) const;
-    // Starts the client area `top` pixels below the window's top, below `bar`, keeping its size:
-    // what it holds moves with it (a layout places its widgets itself), and the window grows or
-    // shrinks by the difference.
-    void SetTop(int top, const QWidget* bar);
+    // Puts the client area inside a frame of the library's, `frame` pixels from the window's edges
+    // (the title bar, `bar`, in the top one), keeping its size: what it holds moves with it (a
+    // layout places its widgets itself), and the window grows or shrinks by the difference.
+    void SetFrame(const QMargins& frame, const QWidget* bar);
 
 private:
     QWidget* window_;

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -137,6 +138,9 @@ protected:
         case QEvent::ActivationChange:
             update();
             break;
+        case QEvent::Paint:
+            PaintEdge();
+            break;
         default:
             break;
         }
@@ -166,17 +170,36 @@ protected:
     }
 
 private:
+    // The edge's width: a pixel at 96 dpi, more on denser screens.
+    int EdgeWidth() const { return std::max(1, qRound(window_->logicalDpiY() / 96.0)); }
+
     void Place()
     {
-        // A line of the window's text, and room around.
+        // A line of the window's text, and room around, inside the edge.
+        const int edge = EdgeWidth();
         const int height = qRound(window_->fontInfo().pixelSize() * design_.HeightTenths / 10.0);
-        setGeometry(0, 0, window_->width(), height);
+        setGeometry(edge, edge, window_->width() - 2 * edge, height);
         if (closeBox_) {
             const int side = height * design_.CloseBoxThirds / 3;
             closeBox_->setGeometry(width() - (height - side) / 2 - side, (height - side) / 2, side, side);
         }
         // The client area starts below the bar.
-        ClientArea(window_).SetTop(height, this);
+        ClientArea(window_).SetFrame(QMargins(edge, edge + height, edge, edge), this);
+    }
+
+    // The edge, drawn on the window as it paints its face: four strips along its sides.
+    void PaintEdge()
+    {
+        const QColor face = DesktopColor(window_->palette(), design_.Face);
+        const QColor edge = ToQColor(ReadableBackground(FromQColor(DesktopColor(window_->palette(), design_.Edge)),
+                                                        FromQColor(face), kBoundaryContrast));
+        QPainter painter(window_);
+        const QRect all = window_->rect();
+        const int width = EdgeWidth();
+        painter.fillRect(QRect(all.left(), all.top(), all.width(), width), edge);
+        painter.fillRect(QRect(all.left(), all.bottom() - width + 1, all.width(), width), edge);
+        painter.fillRect(QRect(all.left(), all.top() + width, width, all.height() - 2 * width), edge);
+        painter.fillRect(QRect(all.right() - width + 1, all.top() + width, width, all.height() - 2 * width), edge);
     }
 
     QWidget* window_;

@@ -1049,7 +1049,8 @@ TEST_F(LibraryTest, BoundariesReadOnTheFormsFaceWhereTheSchemesWindowIsAnother)
 TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
 {
     // Where the window system draws no frames (Wayland without the compositor's), the library's
-    // bar takes the window's top; the client area, and the controls in it, keep their places.
+    // bar takes the window's top, inside an edge of its own; the client area, and the controls in
+    // it, keep their places.
     form_->Button->SetBounds(100, 10, 80, 25);
     const TRect client = form_->Peer().Bounds();
     const auto closeBoxes = [this] { return window_->findChildren<QWidget*>(QStringLiteral("CloseBox")).size(); };
@@ -1066,6 +1067,18 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
         const TRect button = form_->Button->Peer().Bounds();
         EXPECT_EQ(std::pair(button.Left, button.Top), std::pair(100, 10)) << "in client coordinates, below the bar";
         EXPECT_GT(form_->Button->Peer().Widget()->y(), 10) << "in the window, below the bar";
+        EXPECT_GT(form_->Button->Peer().Widget()->x(), 100) << "in the window, inside its edge";
+        // The window's edge stands out at 3:1 from its face all round, as the desktop's frames do.
+        const QImage image = window_->grab().toImage();
+        const TColor face = vcl::FromQColor(image.pixelColor(image.width() / 2, image.height() - 4));
+        int plain = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (const int y : {0, image.height() - 1})
+                plain += ContrastRatio(vcl::FromQColor(image.pixelColor(x, y)), face) < kBoundaryContrast;
+        for (int y = 0; y < image.height(); ++y)
+            for (const int x : {0, image.width() - 1})
+                plain += ContrastRatio(vcl::FromQColor(image.pixelColor(x, y)), face) < kBoundaryContrast;
+        EXPECT_EQ(plain, 0) << "pixels of the window's edge that do not stand out from its face";
     }
 }
 

@@ -72,10 +72,24 @@ class GnomeShell(Desktop):
         """Whether GNOME Shell shows its overview (None before it answers)."""
         return Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).get_property(*self._OVERVIEW)
 
+    def screen(self):
+        """What the screen shows, as an image (PIL's), as GNOME's screenshot service takes it for the
+        callers it allows: its portals'."""
+        from PIL import Image
+        bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        bus.own("org.freedesktop.impl.portal.desktop.gnome")
+        path = os.path.join(self.folder, "screen.png")
+        done, _ = bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
+                           "Screenshot", "(bbs)", False, False, path)
+        assert done, "GNOME Shell took no screenshot"
+        with Image.open(path) as image:
+            return image.convert("RGB")
+
     def gsettings(self, schema, key, value):
-        """Sets one of GNOME's settings, as its settings panel does; the shell and the settings
-        daemon follow it."""
-        subprocess.run(["gsettings", "set", schema, key, value], env=self.env, check=True)
+        """Sets one of GNOME's settings, as its settings panel does (None: back to its default); the
+        shell and the settings daemon follow it."""
+        command = ["gsettings", "set", schema, key, value] if value is not None else ["gsettings", "reset", schema, key]
+        subprocess.run(command, env=self.env, check=True)
 
     def focus_report(self):
         with open(self.shell_log, encoding="utf-8", errors="replace") as f:
