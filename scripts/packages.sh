@@ -8,11 +8,13 @@ test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-fil
 # Qt's Wayland platform, an input method (ibus, its Python bindings), X's selection (xsel), the
 # desktops' colour schemes as Qt reads them (KDE's Breeze schemes, qt6ct, Qt's GTK theme), and the
 # desktop shells themselves: GNOME Shell, and KDE's KWin with its Breeze title bars; and the
-# Orca screen reader, speaking through speech-dispatcher; the screens of Wayland desktops read as
-# images (Python's imaging library).
+# Orca screen reader, speaking through speech-dispatcher; the desktop portal through which
+# programs read GNOME's settings; the screens of Wayland desktops read as images (Python's imaging
+# library).
 e2e_packages=(xvfb openbox python3-xlib python3-pyatspi python3-pil at-spi2-core dbus-daemon weston xwayland qt6-wayland
               ibus gir1.2-ibus-1.0 xsel kde-style-breeze qt6ct qt6-gtk-platformtheme gnome-shell kwin-wayland
-              kwin-style-breeze orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins)
+              kwin-style-breeze orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
+              xdg-desktop-portal xdg-desktop-portal-gnome)
 # Making the Debian package, and checking it as a distribution would.
 package_packages=(dpkg-dev file binutils git)
 package_check_packages=(lintian appstream man-db desktop-file-utils locales)

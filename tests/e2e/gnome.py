@@ -6,7 +6,7 @@ Input comes through GNOME's remote desktop interface."""
 import os
 import unittest
 
-from desktops import Bus, wait_until
+from desktops import wait_until
 from looks import check_frames_stand_out, selection_contrast
 from program import CAPTION, Program, ProgramCase
 from shells import ShellJourneys, start_shell
@@ -25,11 +25,7 @@ class GnomeJourneys(ShellJourneys, ProgramCase):
     MINIMIZE_OFFERED = False
 
     def entry_of(self, window):
-        # GNOME's window list answers a caller that owns one of the names it allows: its portals'.
-        bus = Bus(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
-        bus.own("org.freedesktop.impl.portal.desktop.gnome")
-        windows = bus.call("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
-                           "GetWindows")[0]
+        windows = self.desktop.windows()
         apps = [properties["app-id"] for properties in windows.values() if properties.get("title") == CAPTION]
         self.assertEqual(len(apps), 1, windows)
         return apps[0].removesuffix(".desktop")

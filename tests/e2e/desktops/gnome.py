@@ -14,6 +14,10 @@ from .session import LINUX_BUTTONS, Bus, Desktop, log_end, telling, wait_until
 
 class GnomeShell(Desktop):
     gives_focus = True
+    # The desktop portal, as a GNOME session runs it: through it programs read the desktop's
+    # settings, its light or dark style among them.
+    session_services = ("org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gnome",
+                        "org.freedesktop.impl.portal.PermissionStore")
     _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
 
     def _start_display(self, dpi, size):
@@ -45,6 +49,7 @@ class GnomeShell(Desktop):
             lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
             what="XWayland's authority file"))
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
+        self.tell_bus_of_session()
         self.shell_log = log
         stuck = workarounds.GnomeShell43StuckForks(shell)
 
@@ -72,12 +77,24 @@ class GnomeShell(Desktop):
         """Whether GNOME Shell shows its overview (None before it answers)."""
         return Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).get_property(*self._OVERVIEW)
 
-    def screen(self):
-        """What the screen shows, as an image (PIL's), as GNOME's screenshot service takes it for the
-        callers it allows: its portals'."""
-        from PIL import Image
+    def allowed_caller(self, *names):
+        """A connection to the session bus that owns the first of `names` that no one owns: GNOME
+        Shell answers some calls only to the owners of the names it allows (its portals', its
+        settings daemon's)."""
         bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        bus.own("org.freedesktop.impl.portal.desktop.gnome")
+        assert any(bus.own(name) for name in names), f"all of {names} are owned"
+        return bus
+
+    def windows(self):
+        """The shell's windows, each by its id, with its properties (title, app-id...)."""
+        bus = self.allowed_caller("org.freedesktop.impl.portal.desktop.gtk", "org.freedesktop.impl.portal.desktop.gnome")
+        return bus.call("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
+                        "GetWindows")[0]
+
+    def screen(self):
+        """What the screen shows, as an image (PIL's)."""
+        from PIL import Image
+        bus = self.allowed_caller("org.gnome.SettingsDaemon.MediaKeys", "org.freedesktop.impl.portal.desktop.gnome")
         path = os.path.join(self.folder, "screen.png")
         done, _ = bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
                            "Screenshot", "(bbs)", False, False, path)

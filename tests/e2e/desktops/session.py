@@ -98,6 +98,9 @@ class Desktop:
 
     # Whether the window manager gives a new window the keyboard focus (a headless compositor has no keyboard).
     gives_focus = False
+    # The services of the desktop's own that its session bus starts as they are asked for, besides
+    # the settings' (dconf) and the accessibility bus, by their D-Bus names.
+    session_services = ()
 
     def __init__(self, dpi=96, size=(1280, 1024), prefix=None):
         self.folder = tempfile.mkdtemp(prefix="kelvarin-e2e-")
@@ -134,7 +137,8 @@ class Desktop:
         self.env["XDG_DATA_DIRS"] = ":".join(installed + ["/usr/local/share", "/usr/share"])
         if prefix:
             self.env["PATH"] = os.path.join(prefix, "bin") + os.pathsep + self.env["PATH"]
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus("session", ["ca.desrt.dconf", "org.a11y.Bus"])
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus("session", ["ca.desrt.dconf", "org.a11y.Bus",
+                                                                          *self.session_services])
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         x_socket_folder()
         self._start_display(dpi, size)
@@ -174,6 +178,14 @@ class Desktop:
         except error.XError:
             name = "(gone)"
         return f"the active window is {name!r}"
+
+    def tell_bus_of_session(self):
+        """Tells the session bus the session's variables (its displays, its desktop), as a desktop
+        session does once it has started: the services it starts from then on get them."""
+        names = ["DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE"]
+        Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
+            "(a{ss})", {name: self.env[name] for name in names if name in self.env})
 
     def start_bus(self, name, services):
         """A bus of the desktop's own: only the services named (by their D-Bus names) can be started
@@ -526,7 +538,10 @@ class Bus:
         return reply.unpack() if reply else ()
 
     def own(self, name):
-        self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "(su)", name, 4)
+        """Takes the name for this connection; returns whether it has it (no one else did)."""
+        reply = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "(su)",
+                          name, 4)
+        return reply[0] in (1, 4)  # the primary owner, or already the owner
 
     def get_property(self, destination, path, interface, name):
         """The property's value, or None where it cannot be read (the service not there yet)."""
