@@ -26,10 +26,10 @@ void InitializeApplication()
 int ProgramMain()
 {
     try {
-        InitializeApplication();
-        Application->SetTitle(u"Kelvarin");
         // The desktop entry, the icon and the software-centre metadata carry the program's id.
         Application->SetDesktopName(KELVARIN_APP_ID);
+        InitializeApplication();
+        Application->SetTitle(u"Kelvarin");
         Application->SetIcon(IconImages());
         Application->CreateForm(Form1);
         Application->Run();

@@ -134,7 +134,7 @@ void TApplication::SetStandInFaces(const String& face, std::vector<String> stand
 
 void TApplication::SetDesktopName(const String& name)
 {
-    peer_->SetDesktopFileName(name);
+    vcl::ApplicationPeer::SetDesktopFileName(name);
 }
 
 void TApplication::SetIcon(const std::vector<TIconImage>& images)

@@ -329,7 +329,9 @@ public:
     // The program's name toward the user: the task bar's text.
     String Title() const;
     void SetTitle(const String& title);
-    // The name by which the desktop knows the program: the name of its desktop entry.
+    // The name by which the desktop knows the program: the name of its desktop entry. Set before
+    // Initialize: the desktop portal, which Qt 6.9 and later tell the name as they start, takes it
+    // once, and a later one makes Qt write a warning.
     void SetDesktopName(const String& name);
     // The icon of the application's windows: one image per size.
     void SetIcon(const std::vector<TIconImage>& images);

@@ -321,8 +321,8 @@ public:
 
     String Name() const;
     void SetName(const String& name);
-    // The name of the desktop entry that describes the program.
-    void SetDesktopFileName(const String& name);
+    // The name of the desktop entry that describes the program; before Qt starts, or after.
+    static void SetDesktopFileName(const String& name);
     // The window icon, one image per size.
     void SetWindowIcon(const std::vector<TIconImage>& images);
     // Whether a font family of this name is installed.
