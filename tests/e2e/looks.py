@@ -68,6 +68,21 @@ def find_yellow(image):
     return first % width, first // width
 
 
+def caption_edge(image):
+    """The input's caption on a screen's image: the size of its yellow, and how many pixels in the
+    three rows and columns around it are of neither its yellow nor the window's face: the colours
+    in between that a window enlarged or reduced by the compositor shows, none where it is drawn in
+    the screen's own pixels."""
+    pixels, (width, height) = image.load(), image.size
+    yellow = [i for i, colour in enumerate(image.getdata()) if colour == YELLOW]
+    xs, ys = [i % width for i in yellow], [i // width for i in yellow]
+    left, right, top, bottom = min(xs), max(xs), min(ys), max(ys)
+    face = pixels[left - 4, (top + bottom) // 2]
+    around = [(x, y) for x in range(left - 3, right + 4) for y in range(top - 3, bottom + 4)
+              if not (left <= x <= right and top <= y <= bottom)]
+    return (right - left + 1, bottom - top + 1), sum(pixels[p] not in (face, YELLOW) for p in around)
+
+
 def ring(x, y, width, height):
     """The outermost pixels of a rectangle, each with the pixel just outside it and the one just
     inside it, as ((x, y), (outside x, y), (inside x, y)); at the corners, diagonally."""

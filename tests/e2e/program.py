@@ -102,6 +102,12 @@ class Program:
         code = self.process.poll()
         return f"{'still runs' if code is None else f'ended with {code}'}, and wrote {self.log()!r}"
 
+    def qt_version(self):
+        """The version of the Qt the running program has loaded, as (major, minor)."""
+        with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
+            found = re.search(r"libQt6Core\.so\.6\.(\d+)", maps.read())
+        return (6, int(found.group(1)))
+
     def platform_plugins(self):
         """The Qt platform plugins the running program has loaded, by their file names."""
         with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:

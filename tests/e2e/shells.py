@@ -109,9 +109,9 @@ class ShellJourneys(WaitJourneys):
             self.assertLess(luminance(face), 0.1, f"the window's face {face} in the dark scheme")
 
 
-def start_shell(server, dpi):
+def start_shell(server, dpi, **options):
     """Starts the shell for a module's tests, with the program installed where the shell looks for
     programs and their desktop entries."""
     prefix = installed()
-    ProgramCase.start_desktop(server, dpi=dpi, size=(1280, 800), prefix=prefix)
+    ProgramCase.start_desktop(server, dpi=dpi, prefix=prefix, **dict({"size": (1280, 800)}, **options))
     ProgramCase.desktop.cleanups.append(lambda: shutil.rmtree(prefix, ignore_errors=True))

@@ -1,6 +1,8 @@
 """A GNOME desktop: GNOME Shell, headless, on a virtual monitor, with its XWayland and GNOME's
 settings daemon for X programs, its text scaled to the resolution asked for as GNOME's settings
-scale it. Input comes through GNOME's remote desktop interface, as a remote desktop client gives
+scale it, and the monitor shown at the scale asked for as GNOME's display settings show it
+(fractional scales with Mutter's framebuffer scaling; X's screen enlarged to it, or drawn at the
+next whole scale where GNOME's own scaling of X is asked for). Input comes through GNOME's remote desktop interface, as a remote desktop client gives
 it: XWayland's XTEST stays inside XWayland, short of what the shell draws itself."""
 import os
 import re
@@ -19,6 +21,12 @@ class GnomeShell(Desktop):
     session_services = ("org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gnome",
                         "org.freedesktop.impl.portal.PermissionStore")
     _OVERVIEW = ("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive")
+    _DISPLAY_CONFIG = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                       "org.gnome.Mutter.DisplayConfig")
+
+    def __init__(self, scale=1, scaled_x=False, **options):
+        self.scale, self.scaled_x = scale, scaled_x
+        super().__init__(**options)
 
     def _start_display(self, dpi, size):
         """The shell does not start without a system bus: one of the desktop's own stands in for it."""
@@ -29,6 +37,13 @@ class GnomeShell(Desktop):
                 ("org.gnome.desktop.notifications", "show-banners", "false"),
                 ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'")]:
             self.gsettings(schema, key, value)
+        if self.scale != 1 or self.scaled_x:
+            features = ["scale-monitor-framebuffer"] + (["xwayland-native-scaling"] if self.scaled_x else [])
+            offered = subprocess.run(["gsettings", "range", "org.gnome.mutter", "experimental-features"], env=self.env,
+                                     capture_output=True, text=True).stdout
+            assert all(feature in offered for feature in features), \
+                f"this GNOME offers none of {features} (GNOME's own scaling of X: GNOME 47 and later)"
+            self.gsettings("org.gnome.mutter", "experimental-features", str(features))
         log = os.path.join(self.folder, "gnome-shell.log")
         with open(log, "w", encoding="utf-8") as out:
             # In a process group of its own: the shell forks its XWayland and a helper, which outlive it
@@ -62,6 +77,24 @@ class GnomeShell(Desktop):
             wait_until(started, 60, "GNOME Shell to start")
             workarounds.gnome_shell_50_overview_closed(
                 self._overview, lambda: Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False))
+        if self.scale != 1:
+            self._show_at_scale(self.scale)
+
+    def _show_at_scale(self, scale):
+        """Shows the monitor at the scale nearest `scale` among those GNOME offers for it, as its
+        display settings do; returns once the shell shows it so."""
+        bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        serial, monitors, _, _ = bus.call(*self._DISPLAY_CONFIG, "GetCurrentState")
+        connector, modes = monitors[0][0][0], monitors[0][1]
+        mode = next(m for m in modes if m[6].get("is-current"))
+        nearest = min(mode[5], key=lambda offered: abs(offered - scale))
+        bus.call(*self._DISPLAY_CONFIG, "ApplyMonitorsConfig", "(uua(iiduba(ssa{sv}))a{sv})", serial, 1,
+                 [(0, 0, nearest, 0, True, [(connector, mode[0], {})])], {})
+
+        def shown():
+            logical = bus.call(*self._DISPLAY_CONFIG, "GetCurrentState")[2]
+            return logical and abs(logical[0][2] - nearest) < 0.001
+        wait_until(shown, what=f"GNOME to show its monitor at {nearest}")
 
     def _started(self, dpi):
         """GNOME's settings daemon for X programs: it gives them the resolution (Xft.dpi) that the

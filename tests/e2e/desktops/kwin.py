@@ -3,17 +3,23 @@ named to its programs as Plasma's session names itself (Qt then reads KDE's sett
 and keys come through KWin's fake input protocol (tests/support/kwin_input.c), where that helper
 is built: the pointer reaches KWin's title bars, and keys, by their Linux codes (X's less 8), come
 as KWin's own keyboard gives them. XTEST keys stay inside XWayland, and in KWin 6.7 reach no
-window (the window that has the focus loses it)."""
+window (the window that has the focus loses it). Its output is shown at the scale asked for, and X's
+programs either scale themselves to it or are enlarged to it, as Plasma's display settings ("Legacy
+applications") have them; its screen is taken through KWin's screenshot service."""
 import os
 import re
 import subprocess
 
 from . import workarounds
-from .session import LINUX_BUTTONS, Desktop, XTest, end_recorded, log_end, telling, wait_until
+from .session import LINUX_BUTTONS, Bus, Desktop, XTest, end_recorded, log_end, telling, wait_until
 
 
 class KWin(Desktop):
     gives_focus = True
+
+    def __init__(self, scale=1, x_scales_itself=True, **options):
+        self.scale, self.x_scales_itself = scale, x_scales_itself
+        super().__init__(**options)
 
     def _start_display(self, dpi, size):
         """KWin starts a program of the test's own as it starts a session's, which writes down the
@@ -28,12 +34,14 @@ class KWin(Desktop):
                     f"env > {recorded}.new && mv {recorded}.new {recorded}\nexec sleep infinity\n")
         os.chmod(child, 0o755)
         self.cleanups.append(lambda: end_recorded(session_pid))
-        # KWin 6 lets only the clients it trusts use its fake input: the tests' is.
+        self._legacy_scaling(version)
+        # KWin 6 lets only the clients it trusts use its fake input and its screenshots: the tests' are.
         log = os.path.join(self.folder, "kwin.log")
+        trusted = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
         with open(log, "w", encoding="utf-8") as out:
             self.start([kwin, "--virtual", "--xwayland", "--width", str(size[0]), "--height", str(size[1]),
-                        "--no-lockscreen", child], stdout=out, stderr=subprocess.STDOUT,
-                       env=dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"))
+                        "--scale", str(self.scale), "--no-lockscreen", child], stdout=out, stderr=subprocess.STDOUT,
+                       env=trusted)
 
         def session():
             if not os.path.exists(recorded):
@@ -49,6 +57,46 @@ class KWin(Desktop):
                 self.env[name] = variables[name]
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
                         KDE_SESSION_VERSION=re.search(r"(\d+)\.", version).group(1))
+
+    def _started(self, dpi):
+        """X's resolution, as Plasma's session gives it (Xft.dpi): where X's programs scale
+        themselves, the session's times the output's scale."""
+        super()._started(round(dpi * self.scale) if self.x_scales_itself else dpi)
+
+    def _legacy_scaling(self, version):
+        """Whether X's programs scale themselves to the output's scale or are enlarged to it, as
+        Plasma's display settings write it: KWin 6 reads it from kdeglobals, KWin 5.27 as the scale
+        it gives X in kwinrc."""
+        config = os.path.join(self.folder, ".config")
+        os.makedirs(config, exist_ok=True)
+        if re.search(r"\b5\.", version):
+            with open(os.path.join(config, "kwinrc"), "a", encoding="utf-8") as f:
+                f.write(f"[Xwayland]\nScale={self.scale if self.x_scales_itself else 1}\n")
+        else:
+            with open(os.path.join(config, "kdeglobals"), "a", encoding="utf-8") as f:
+                f.write(f"[KScreen]\nXwaylandClientsScale={'true' if self.x_scales_itself else 'false'}\n")
+
+    def screen(self):
+        """What the screen shows, as an image (PIL's), in its own pixels: KWin's screenshot of its
+        workspace, through a pipe."""
+        from gi.repository import Gio, GLib
+        from PIL import Image
+        bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        read, write = os.pipe()
+        fds = Gio.UnixFDList.new()
+        index = fds.append(write)
+        reply, _ = bus.connection.call_with_unix_fd_list_sync(
+            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWorkspace",
+            GLib.Variant("(a{sv}h)", ({"native-resolution": GLib.Variant("b", True)}, index)), GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, -1, fds,
+            None)
+        for copy in [write, *fds.steal_fds()]:  # the list holds a copy of its own
+            os.close(copy)
+        with os.fdopen(read, "rb") as pipe:
+            data = pipe.read()
+        shot = reply.unpack()[0]
+        # QImage's 32-bit formats, as KWin writes them: blue, green, red, alpha in memory.
+        return Image.frombuffer("RGBA", (shot["width"], shot["height"]), data, "raw", "BGRA", shot["stride"],
+                                1).convert("RGB")
 
     def _input(self, size):
         helper = os.environ.get("KELVARIN_KWIN_INPUT")
