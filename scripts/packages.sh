@@ -1,8 +1,8 @@
 # The Debian packages the build, the tests and the fuzz runs need, by name (sourced by the scripts).
 # shellcheck shell=bash
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev libxcb1-dev libxcb-xkb-dev libwayland-dev qt6-svg-dev
-                fonts-ipafont-gothic qt6-translations-l10n)
-test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils plasma-wayland-protocols libwayland-bin)
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev libxcb1-dev libxcb-xkb-dev libwayland-dev
+                libwayland-bin wayland-protocols qt6-svg-dev fonts-ipafont-gothic qt6-translations-l10n)
+test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils plasma-wayland-protocols)
 # The end-to-end tests: an X server and a window manager, X input and cursor from Python, the
 # accessibility bus through which they read the controls, a Wayland compositor with XWayland and
 # Qt's Wayland platform, an input method (ibus, its Python bindings), X's selection (xsel), the

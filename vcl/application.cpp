@@ -79,8 +79,9 @@ void TApplication::Initialize()
     if (peer_)
         return;
     using vcl::ApplicationPeer;
-    peer_ = std::make_unique<ApplicationPeer>(
-        vcl::PlanStart(ApplicationPeer::StartEnvironment(), windowSystems_, ApplicationPeer::DisplayResolution));
+    peer_ = std::make_unique<ApplicationPeer>(vcl::PlanStart(ApplicationPeer::StartEnvironment(), windowSystems_,
+                                                             ApplicationPeer::DisplayResolution,
+                                                             ApplicationPeer::DisplayScales));
     // A start that reaches no display ends with the library's one word, not with Qt's several lines.
     const bool reached = peer_->ReachedDisplay();
     peer_->EndHoldingStartMessages(reached);

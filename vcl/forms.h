@@ -244,6 +244,7 @@ namespace vcl {
 struct TStartEnvironment {
     bool UserChosePlatform = false;   // the user has named Qt's platform (QT_QPA_PLATFORM)
     bool UsersPlatformIsX = false;    // and X's comes first there
+    bool UsersPlatformIsWayland = false; // or Wayland's
     bool XDisplayNamed = false;       // DISPLAY
     bool WaylandDisplayNamed = false; // WAYLAND_DISPLAY
     bool UserSetQtScaling = false;    // QT_ENABLE_HIGHDPI_SCALING, set either way
@@ -256,11 +257,20 @@ struct TStartEnvironment {
 // display was reached.
 enum class TPlatform { UsersChoice, X11, Wayland, NoDisplay };
 
+// How a Wayland session shows its outputs, and X's screen in them (XWayland's), in the screen's
+// pixels per logical pixel: at 1.5 (a fractional scale of GNOME's or KDE's), X's screen at 1 is
+// enlarged by the compositor, and at 2 (GNOME's own scaling of X) reduced.
+struct TDisplayScales {
+    double Outputs = 0; // the outputs' one scale; 0: unknown, or outputs of different scales
+    double X = 0;       // X's screen's width over the outputs' logical layout's; 0: unknown
+};
+
 // How the application starts Qt.
 struct TStartPlan {
     // The platforms to try, in order, up to the first that opens.
     std::vector<TPlatform> Platforms;
-    // Qt's own scaling off: the forms scale themselves to the screen's resolution.
+    // Qt's own scaling off: the forms scale themselves to the screen's resolution (on X). On
+    // Wayland, Qt draws at the scale the compositor gives each window, the forms at its resolution.
     bool QtScalingOff = false;
     // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.
     int FontDpi = 0;
@@ -288,9 +298,10 @@ struct TTitleBar {
 };
 
 // The library's choices for Qt's start, from the environment and the window systems the program
-// prefers. `displayDpi` answers the display's own resolution; it is asked only where it is needed.
+// prefers. `displayDpi` answers the display's own resolution, `displayScales` how a Wayland session
+// shows its outputs and X's screen; each is asked only where it is needed.
 TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
-                     const std::function<int()>& displayDpi);
+                     const std::function<int()>& displayDpi, const std::function<TDisplayScales()>& displayScales);
 
 } // namespace vcl
 

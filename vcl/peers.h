@@ -301,6 +301,9 @@ public:
     // The display's own resolution (X's Xft.dpi), or 0 where it names none. Asked before Qt starts,
     // on a connection of its own.
     static int DisplayResolution();
+    // How the Wayland session shows its outputs and X's screen. Asked before Qt starts, on
+    // connections of its own.
+    static TDisplayScales DisplayScales();
     // Starts Qt as planned: on the first of the platforms that opens, else on none (see
     // ReachedDisplay). Qt's messages meanwhile are held until EndHoldingStartMessages.
     explicit ApplicationPeer(const TStartPlan& plan);

@@ -1,12 +1,14 @@
 // The plan of the platform's start: the window systems tried and Qt's scaling, from the environment.
 #include "vcl/forms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
-                               const std::function<int()>& displayDpi)
+                               const std::function<int()>& displayDpi,
+                               const std::function<TDisplayScales()>& displayScales)
 {
     // The user's choice, else the window systems preferred whose displays are named; then none, so
     // that a start that reaches no display can say so (Qt would end the process).
@@ -17,15 +19,32 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
         for (const TWindowSystem system : preferred)
             if (system == TWindowSystem::X11 ? environment.XDisplayNamed : environment.WaylandDisplayNamed)
                 plan.Platforms.push_back(system == TWindowSystem::X11 ? TPlatform::X11 : TPlatform::Wayland);
+    // Wayland before X where the compositor shows X's screen at another scale than its outputs'
+    // (GNOME's and KDE's scales for the screen, with X's left at 1 or, GNOME's own scaling of X, at
+    // 2): there a window drawn on X is enlarged or reduced, its text blurred. On Wayland Qt draws at
+    // the window's own scale (fractional from Qt 6.5; Qt 6.4 at the next whole scale, reduced,
+    // less blurred than X's enlarged). Where X's screen shares the outputs' scale (KDE's X programs
+    // scaling themselves, or no scale at all), X keeps what only it lets a program do.
+    const auto x = std::find(plan.Platforms.begin(), plan.Platforms.end(), TPlatform::X11);
+    const auto wayland = std::find(plan.Platforms.begin(), plan.Platforms.end(), TPlatform::Wayland);
+    if (x < wayland && wayland != plan.Platforms.end()) {
+        const TDisplayScales scales = displayScales();
+        if (scales.Outputs > 0 && scales.X > 0 && std::abs(scales.Outputs - scales.X) >= 0.01)
+            std::rotate(x, wayland, wayland + 1);
+    }
     plan.Platforms.push_back(TPlatform::NoDisplay);
-    // The forms scale to the screen's resolution, as the platform's do, and Qt scales nothing. Qt
-    // then works in the screen's own pixels, and so does all it tells the desktop: where the window
-    // is, where assistive technology finds each control, where an input method opens its
+    // On X, the forms scale to the screen's resolution, as the platform's do, and Qt scales nothing.
+    // Qt then works in the screen's own pixels, and so does all it tells the desktop: where the
+    // window is, where assistive technology finds each control, where an input method opens its
     // candidates. Scaled by Qt, all of these would be Qt's device-independent pixels, which Qt 6.4
-    // to 6.11 hand on unconverted. A user's own choice of Qt's scaling stands.
+    // to 6.11 hand on unconverted. On Wayland, where all of these are the window's own logical
+    // pixels, Qt scales each window to the compositor's scale for it, which only Qt is told. A
+    // user's own choice of Qt's scaling stands.
     if (environment.UserSetQtScaling)
         return plan;
-    plan.QtScalingOff = true;
+    const bool onWayland = environment.UserChosePlatform ? environment.UsersPlatformIsWayland
+                                                         : plan.Platforms.front() == TPlatform::Wayland;
+    plan.QtScalingOff = !onWayland;
     // On X, a scale factor asked of Qt becomes a higher resolution. It must be known before Qt
     // starts, which is when Qt reads it: the display's own is asked of a connection of its own, the
     // one time a start opens a second. (On Wayland, Qt's factor stays as the user set it.)

@@ -212,6 +212,7 @@ TStartEnvironment ApplicationPeer::StartEnvironment()
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
     return {.UserChosePlatform = !platform.isEmpty(),
             .UsersPlatformIsX = platform.startsWith("xcb"),
+            .UsersPlatformIsWayland = platform.startsWith("wayland"),
             .XDisplayNamed = !qEnvironmentVariableIsEmpty("DISPLAY"),
             .WaylandDisplayNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
             .UserSetQtScaling = qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"),
@@ -222,6 +223,13 @@ TStartEnvironment ApplicationPeer::StartEnvironment()
 int ApplicationPeer::DisplayResolution()
 {
     return XResourceDpi();
+}
+
+TDisplayScales ApplicationPeer::DisplayScales()
+{
+    const WaylandOutputs outputs = ReadWaylandOutputs();
+    const int xWidth = outputs.LogicalWidth > 0 ? XScreenWidth() : 0;
+    return {.Outputs = outputs.Scale, .X = xWidth > 0 ? static_cast<double>(xWidth) / outputs.LogicalWidth : 0};
 }
 
 ApplicationPeer::ApplicationPeer(const TStartPlan& plan) : qt_(std::make_unique<QtState>(plan))

@@ -195,6 +195,20 @@ std::string XDesktopSettings()
 #endif
 }
 
+int XScreenWidth()
+{
+#ifdef VCL_HAS_XCB
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const int width = xcb_connection_has_error(connection)
+                          ? 0
+                          : xcb_setup_roots_iterator(xcb_get_setup(connection)).data->width_in_pixels;
+    xcb_disconnect(connection);
+    return width;
+#else
+    return 0;
+#endif
+}
+
 int XResourceDpi()
 {
 #ifdef VCL_HAS_XCB

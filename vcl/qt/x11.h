@@ -67,6 +67,10 @@ private:
 // first screen's _XSETTINGS_S0 selection holds them; empty where no settings daemon runs, or off X.
 std::string XDesktopSettings();
 
+// The width of the X display's first screen in its pixels, or 0 where it cannot be reached. Opens a
+// connection of its own: it is asked before Qt starts.
+int XScreenWidth();
+
 // The resolution the X display gives for its screen (the Xft.dpi resource, as desktops set it), or
 // 0 where it gives none or cannot be reached. Opens a connection of its own: it is asked before Qt
 // starts.
