@@ -34,7 +34,7 @@ class KWin(Desktop):
                     f"env > {recorded}.new && mv {recorded}.new {recorded}\nexec sleep infinity\n")
         os.chmod(child, 0o755)
         self.cleanups.append(lambda: end_recorded(session_pid))
-        self._legacy_scaling(version)
+        self._configure(version)
         # KWin 6 lets only the clients it trusts use its fake input and its screenshots: the tests' are.
         log = os.path.join(self.folder, "kwin.log")
         trusted = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
@@ -63,16 +63,19 @@ class KWin(Desktop):
         themselves, the session's times the output's scale."""
         super()._started(round(dpi * self.scale) if self.x_scales_itself else dpi)
 
-    def _legacy_scaling(self, version):
-        """Whether X's programs scale themselves to the output's scale or are enlarged to it, as
-        Plasma's display settings write it: KWin 6 reads it from kdeglobals, KWin 5.27 as the scale
-        it gives X in kwinrc."""
+    def _configure(self, version):
+        """KWin's settings, as a Plasma session has them: its screenshot service (an effect of KWin
+        6's, which a session loads), and whether X's programs scale themselves to the output's scale
+        or are enlarged to it, as Plasma's display settings write it (KWin 6 reads it from
+        kdeglobals, KWin 5.27 as the scale it gives X in kwinrc)."""
         config = os.path.join(self.folder, ".config")
         os.makedirs(config, exist_ok=True)
-        if re.search(r"\b5\.", version):
-            with open(os.path.join(config, "kwinrc"), "a", encoding="utf-8") as f:
+        plasma5 = re.search(r"\b5\.", version)
+        with open(os.path.join(config, "kwinrc"), "a", encoding="utf-8") as f:
+            f.write("[Plugins]\nscreenshotEnabled=true\n")
+            if plasma5:
                 f.write(f"[Xwayland]\nScale={self.scale if self.x_scales_itself else 1}\n")
-        else:
+        if not plasma5:
             with open(os.path.join(config, "kdeglobals"), "a", encoding="utf-8") as f:
                 f.write(f"[KScreen]\nXwaylandClientsScale={'true' if self.x_scales_itself else 'false'}\n")
 
