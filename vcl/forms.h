@@ -365,7 +365,7 @@ public:
     void Terminate();
     // Handles every pending event, user input included, and returns when none is left.
     void ProcessMessages();
-    // Runs `call`, which may block for long (a resolver's answer), on a thread of its own, and
+    // Runs `call`, which may block for long (a resolver's answer), on a thread of the library's, and
     // returns when it has returned, raising what it raised. Meanwhile the windows go on answering
     // the desktop (the window manager's pings, repaints, the busy cursor) and take no input of the
     // user's: the user's keys and clicks, and requests to close a window, wait, in order, until the

@@ -345,8 +345,9 @@ public:
     void Quit();
     // Handles every pending event, then sends what is queued for the window system.
     void ProcessEvents();
-    // Runs `call` on a thread of its own and, until it returns, handles the window system's events
-    // but the user's input, which Qt keeps queued, in order, for the event loop after.
+    // Runs `call` on the application's worker thread and, where it does not return within a moment,
+    // handles until it does the window system's events but the user's input, which Qt keeps
+    // queued, in order, for the event loop after.
     void AnswerWhile(const std::function<void()>& call);
 
     // The cursor shown over every window of the application, or none: each control's own.

@@ -24,16 +24,19 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
 #include <QAccessibilityHints>
 #endif
-#include <QThread>
 #include <QTranslator>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -126,6 +129,90 @@ private:
     std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> box_{};
 };
 
+// The thread that runs the application's blocking calls, one at a time, for as long as the
+// application lives (from its first): a call costs a hand-over to it and back, not a thread's start.
+class Worker {
+public:
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // Runs `call` on the worker and returns once it has returned. Most calls return within a moment
+    // (a resolver's answer from the local network), waited for as they are; through a longer one the
+    // window system's events are handled, but the user's input, which Qt keeps queued, in order,
+    // for the event loop after. A call made meanwhile (none of the user's can be) runs where it is.
+    void Run(const std::function<void()>& call)
+    {
+        std::unique_lock lock(mutex_);
+        if (busy_) {
+            lock.unlock();
+            call();
+            return;
+        }
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Serve(); });
+        busy_ = true;
+        call_ = &call;
+        // Told once the lock is free: it would otherwise wake only to wait for it.
+        lock.unlock();
+        wake_.notify_one();
+        lock.lock();
+        constexpr auto kMoment = std::chrono::milliseconds(10);
+        if (!finished_.wait_for(lock, kMoment, [this] { return !busy_; })) {
+            // Qt's platforms keep the user's input queued while a loop excludes it, and go on
+            // reading the window system: X's and Wayland's pings (_NET_WM_PING, xdg_wm_base),
+            // exposures, repaints.
+            QEventLoop loop;
+            quit_ = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
+            lock.unlock();
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            lock.lock();
+            finished_.wait(lock, [this] { return !busy_; });
+            quit_ = nullptr;
+        }
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || call_; });
+            if (stopping_)
+                return;
+            const std::function<void()>* call = std::exchange(call_, nullptr);
+            lock.unlock();
+            (*call)();
+            lock.lock();
+            busy_ = false;
+            if (quit_)
+                quit_();
+            lock.unlock();
+            finished_.notify_one();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    const std::function<void()>* call_ = nullptr;
+    bool busy_ = false;
+    bool stopping_ = false;
+    // Ends the event loop that waits for the call, where one does.
+    std::function<void()> quit_;
+    std::thread thread_;
+};
+
 // Qt's platform of no display: it shows nothing, and tells the library that no display was reached.
 constexpr char kNoDisplayPlatform[] = "minimal";
 
@@ -181,6 +268,7 @@ struct ApplicationPeer::QtState {
     KeysOfBox keysOfBox;
     // The keys as the window system reports them, once the front follows them.
     std::unique_ptr<WindowSystemKeys> windowSystemKeys;
+    Worker worker;
 };
 
 QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
@@ -329,14 +417,7 @@ void ApplicationPeer::ProcessEvents()
 
 void ApplicationPeer::AnswerWhile(const std::function<void()>& call)
 {
-    QEventLoop loop;
-    const std::unique_ptr<QThread> thread(QThread::create(call));
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    // Qt's platforms keep the user's input queued while a loop excludes it, and go on reading the
-    // window system: X's and Wayland's pings (_NET_WM_PING, xdg_wm_base), exposures, repaints.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
+    qt_->worker.Run(call);
 }
 
 void ApplicationPeer::ShowCursor(TCursor cursor)
