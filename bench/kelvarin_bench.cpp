@@ -61,11 +61,47 @@ void Convert(benchmark::State& state, bool hostMode, const char16_t* input)
     Application->SetMessageBoxSeam(previous);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(Convert, reverse, false, u"10.1.2.3");
-BENCHMARK_CAPTURE(Convert, reverse_nxdomain, false, u"10.1.2.4");
-BENCHMARK_CAPTURE(Convert, forward, true, u"alpha.kelvarin.test");
-BENCHMARK_CAPTURE(Convert, forward_nxdomain, true, u"nosuch.kelvarin.test");
-BENCHMARK_CAPTURE(Convert, no_data_warning, false, u"192.168.1.x");
+// CPU time is the process's: the resolver is called on the library's thread.
+BENCHMARK_CAPTURE(Convert, reverse, false, u"10.1.2.3")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Convert, reverse_nxdomain, false, u"10.1.2.4")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Convert, forward, true, u"alpha.kelvarin.test")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Convert, forward_nxdomain, true, u"nosuch.kelvarin.test")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Convert, no_data_warning, false, u"192.168.1.x")->MeasureProcessCPUTime();
+
+// What a conversion costs besides the resolver, each alone: its log line, and the repaint of the
+// result field that a reverse lookup makes before it asks (the design's "ホスト検索中").
+void LogLine(benchmark::State& state)
+{
+    int done = 0;
+    for (auto _ : state) {
+        Form1->Memo1->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+        if (++done % 1000 == 0)
+            Form1->Button4Click(Form1);
+    }
+    Form1->Button4Click(Form1);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LogLine)->MeasureProcessCPUTime();
+
+// The library's hand-over of a blocking call to its thread and back, the call doing nothing.
+void BlockingCall(benchmark::State& state)
+{
+    for (auto _ : state)
+        Application->RunBlocking([] {});
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BlockingCall)->MeasureProcessCPUTime();
+
+void DesignedRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Form1->Edit3->SetText(u"ホスト検索中");
+        Application->ProcessMessages();
+        Form1->Edit3->SetText(u"alpha.kelvarin.test");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DesignedRepaint)->MeasureProcessCPUTime();
 
 // The same resolver calls in a bare loop: the baselines of the conversions above.
 void BareReverse(benchmark::State& state, const char* address)
@@ -80,8 +116,8 @@ void BareReverse(benchmark::State& state, const char* address)
         benchmark::DoNotOptimize(gethostbyaddr(&octets, 4, AF_INET));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BareReverse, reverse, "10.1.2.3");
-BENCHMARK_CAPTURE(BareReverse, reverse_nxdomain, "10.1.2.4");
+BENCHMARK_CAPTURE(BareReverse, reverse, "10.1.2.3")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BareReverse, reverse_nxdomain, "10.1.2.4")->MeasureProcessCPUTime();
 
 void BareForward(benchmark::State& state, const char* name)
 {
@@ -99,8 +135,8 @@ void BareForward(benchmark::State& state, const char* name)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BareForward, forward, "alpha.kelvarin.test");
-BENCHMARK_CAPTURE(BareForward, forward_nxdomain, "nosuch.kelvarin.test");
+BENCHMARK_CAPTURE(BareForward, forward, "alpha.kelvarin.test")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BareForward, forward_nxdomain, "nosuch.kelvarin.test")->MeasureProcessCPUTime();
 
 } // namespace
 
