@@ -6,6 +6,7 @@
 #include "vcl/xsettings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -39,6 +40,20 @@ const std::pair<const char16_t*, const char16_t*> kInterfaceFaces[] = {
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
+namespace {
+
+// An exception that escaped a handler: shown by the application object, or, where there is none
+// (before it is made, after it is gone), written where the program's output goes.
+void Show(const Exception& exception)
+{
+    if (Application)
+        Application->ShowException(exception);
+    else
+        std::fprintf(stderr, "%s\n", exception.what());
+}
+
+} // namespace
+
 void vcl::Dispatch(const std::function<void()>& handler) noexcept
 {
     if (Application)
@@ -46,11 +61,11 @@ void vcl::Dispatch(const std::function<void()>& handler) noexcept
     try {
         handler();
     } catch (const Exception& exception) {
-        Application->HandleException(exception);
+        Show(exception);
     } catch (const std::exception& exception) {
-        Application->HandleException(Exception(AnsiToWide(exception.what())));
+        Show(Exception(AnsiToWide(exception.what())));
     } catch (...) {
-        Application->HandleException(Exception(u"Unknown exception"));
+        Show(Exception(u"Unknown exception"));
     }
     if (Application && --Application->handlersRunning_ == 0)
         Application->CloseKeptForm();
@@ -315,11 +330,6 @@ bool TApplication::HighContrastWanted() const
 void TApplication::ShowException(const Exception& exception)
 {
     MessageBox(exception.Message(), Title(), MB_OK | MB_ICONERROR);
-}
-
-void TApplication::HandleException(const Exception& exception)
-{
-    ShowException(exception);
 }
 
 TMessageBoxSeam TApplication::SetMessageBoxSeam(TMessageBoxSeam seam)

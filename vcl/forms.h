@@ -379,8 +379,6 @@ public:
     bool ShowingModalBox() const;
     // The standard display of an exception: its message, the title as caption, the error icon.
     void ShowException(const Exception& exception);
-    // Where an exception that escapes an event handler ends up.
-    void HandleException(const Exception& exception);
 
     // Lets tests see (and answer) every modal box instead of showing it; an empty seam restores the
     // real boxes. Returns the seam it replaces.

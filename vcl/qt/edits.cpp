@@ -291,9 +291,9 @@ void EditPeer::ShowMenu(int screenX, int screenY, const std::function<bool()>& p
     for (QAction* action : menu->actions()) {
         if (QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
             QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
-            QObject::connect(action, &QAction::triggered, edit, [edit, paste] {
+            QObject::connect(action, &QAction::triggered, edit, [this, edit, paste] {
                 bool pasted = false;
-                Dispatch([&] { pasted = paste(); });
+                Hand([&] { pasted = paste(); });
                 if (!pasted)
                     edit->paste();
             });

@@ -475,6 +475,16 @@ TEST_F(LibraryTest, ExceptionFromAHandlerIsShownAndGoesNoFurther)
     EXPECT_EQ(boxes_.boxes[1].Text, u"out of range");
 }
 
+TEST(Dispatch, AnExceptionFromAHandlerRunWithoutAnApplicationGoesToTheProgramsOutput)
+{
+    TApplication* const application = std::exchange(Application, nullptr);
+    ::testing::internal::CaptureStderr();
+    vcl::Dispatch([] { throw EConvertError(u"'abc' is not a valid integer value"); });
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    Application = application;
+    EXPECT_EQ(written, "'abc' is not a valid integer value\n");
+}
+
 TEST_F(LibraryTest, CheckBoxClickFollowsEveryChangeOfState)
 {
     int clicks = 0;
