@@ -94,8 +94,7 @@ public:
     // to a window that a modal box blocks. Its one hook before that is its handler of window-system
     // events. A close request goes to the window as its own close would, for the front to answer
     // (it keeps it until the command that opened the box has ended): made while a lookup blocked,
-    // it comes only now, Qt counting it among the user's input, which waited. (On X the library
-    // takes it from the X events before, BlockedWindowCloses; this is Wayland's way in.)
+    // it comes only now, Qt counting it among the user's input, which waited.
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
         if (event->type == QWindowSystemInterfacePrivate::Close && box_.first &&
@@ -494,7 +493,6 @@ void ApplicationPeer::ShowMessageBox(const TBoxDesign& design, const std::functi
     if (design.Bar)
         DrawFrame(&box, *design.Bar);
     KeysOfBox::Shown keys(qt_->keysOfBox, &box, keyTaken);
-    BlockedWindowCloses closes;
     box.exec();
 }
 

@@ -262,44 +262,11 @@ WindowSystemKeys::WindowSystemKeys(std::function<void(unsigned, bool, unsigned l
         filter_ = std::make_unique<Filter>(std::move(report));
 }
 
-struct BlockedWindowCloses::Filter : QAbstractNativeEventFilter {
-    explicit Filter(xcb_connection_t* connection)
-        : atoms(Atoms(connection, {"WM_PROTOCOLS", "WM_DELETE_WINDOW"}))
-    {
-        qApp->installNativeEventFilter(this);
-    }
-    ~Filter() override { qApp->removeNativeEventFilter(this); }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t" || (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* client = static_cast<xcb_client_message_event_t*>(message);
-        if (client->format != 32 || client->type != atoms[0] || client->data.data32[0] != atoms[1])
-            return false;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (window->handle() && window->winId() == client->window)
-                return AskToCloseIfBlocked(window);
-        return false;
-    }
-
-    // WM_PROTOCOLS, WM_DELETE_WINDOW.
-    std::array<xcb_atom_t, 2> atoms;
-};
-
-BlockedWindowCloses::BlockedWindowCloses()
-{
-    if (xcb_connection_t* connection = XConnection())
-        filter_ = std::make_unique<Filter>(connection);
-}
 #else
 struct WindowSystemKeys::Filter {};
 WindowSystemKeys::WindowSystemKeys(std::function<void(unsigned, bool, unsigned long)>) {}
-struct BlockedWindowCloses::Filter {};
-BlockedWindowCloses::BlockedWindowCloses() = default;
 #endif
 
 WindowSystemKeys::~WindowSystemKeys() = default;
-BlockedWindowCloses::~BlockedWindowCloses() = default;
 
 } // namespace vcl

@@ -32,22 +32,6 @@ void FlushWindowSystem();
 // it agreed.
 bool AskForRepeatsAsPresses();
 
-// While it lives, a request to close a window that a modal box blocks (the window manager's
-// WM_DELETE_WINDOW) goes to the window as its own close would, for the front to answer, before Qt's
-// xcb platform, which counts it among the user's input, hands it on as a close event that Qt drops
-// for a blocked window.
-class BlockedWindowCloses {
-public:
-    BlockedWindowCloses();
-    ~BlockedWindowCloses();
-    BlockedWindowCloses(const BlockedWindowCloses&) = delete;
-    BlockedWindowCloses& operator=(const BlockedWindowCloses&) = delete;
-
-private:
-    struct Filter;
-    std::unique_ptr<Filter> filter_;
-};
-
 // While it lives, hands `report` every key press and release that the X server sends the
 // application's windows (the key's code, the time stamp), before Qt hands it to an input method.
 // Nothing off X.
