@@ -285,7 +285,20 @@ struct TTitleBar {
     // thirds of the bar's height.
     int HeightTenths = 0;
     int CloseBoxThirds = 0;
+    // The close box: round (else square), washed over in the title's colour while the pointer is
+    // over it and more while it is pressed (in hundredths of the colour's strength, 0: not); its
+    // cross spans this many hundredths of the box's side, in strokes of this many (a pixel at
+    // least).
+    bool RoundCloseBox = false;
+    int HoverWashPercent = 0;
+    int PressedWashPercent = 0;
+    int CrossSpanPercent = 0;
+    int CrossStrokePercent = 0;
+    // The title: in bold or not; centred on the window (else at the bar's start), and cut short with
+    // an ellipsis at its end where it does not fit clear of the close box (else clipped).
     bool BoldTitle = false;
+    bool CentredTitle = false;
+    bool ElidedTitle = false;
     TColor Face = clDefault;
     TColor Title = clDefault;         // and the close box's cross
     TColor InactiveTitle = clDefault; // the title while another window is active
@@ -391,7 +404,8 @@ public:
     // Whether the library draws the frames of its windows, as the window system draws none.
     bool DrawsFrames() const { return drawsFrames_; }
     // The title bar the library draws where it draws the frames: as GNOME's for a dialog, the
-    // window's title in bold, centred, on the window's face, the close box where `closeBox`.
+    // window's title in bold, centred, on the window's face, the close box where `closeBox`,
+    // round and lit up under the pointer.
     vcl::TTitleBar LibrarysTitleBar(bool closeBox) const;
 
     // The platform's side, for the library's own classes; null before Initialize.

@@ -183,10 +183,10 @@ WaylandOutputs ReadWaylandOutputs()
 
 namespace {
 
-// The close box: a round button with a cross, as GNOME draws it, named as Qt names a close button.
+// The close box, as the front designs it, named as Qt names a close button.
 class CloseBox : public QAbstractButton {
 public:
-    explicit CloseBox(QWidget* bar) : QAbstractButton(bar)
+    CloseBox(QWidget* bar, const TTitleBar& design) : QAbstractButton(bar), design_(design)
     {
         setObjectName(QStringLiteral("CloseBox"));
         setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close"));
@@ -195,30 +195,44 @@ public:
         QObject::connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });
     }
 
+    void SetDesign(const TTitleBar& design)
+    {
+        design_ = design;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
-        if (isDown() || underMouse()) {
-            QColor face = palette().color(QPalette::WindowText);
-            face.setAlphaF(isDown() ? 0.25 : 0.12);
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        QColor title = DesktopColor(palette(), isActiveWindow() ? design_.Title : design_.InactiveTitle);
+        const int wash = isDown() ? design_.PressedWashPercent : underMouse() ? design_.HoverWashPercent : 0;
+        if (wash > 0) {
+            QColor washed = title;
+            washed.setAlphaF(wash / 100.0);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(face);
-            painter.drawEllipse(circle);
+            painter.setBrush(washed);
+            if (design_.RoundCloseBox)
+                painter.drawEllipse(box);
+            else
+                painter.drawRect(box);
         }
-        const qreal arm = circle.width() / 6;
-        QPen pen(palette().color(isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText));
-        pen.setWidthF(qMax(1.0, circle.width() / 14));
+        const qreal arm = box.width() * design_.CrossSpanPercent / 200.0;
+        QPen pen(title);
+        pen.setWidthF(qMax(1.0, box.width() * design_.CrossStrokePercent / 100.0));
         painter.setPen(pen);
-        const QPointF centre = circle.center();
+        const QPointF centre = box.center();
         painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
         painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
     }
+
+private:
+    TTitleBar design_;
 };
 
-// The title bar, as the front designs it: the window's title, centred; a drag moves the window.
+// The title bar, as the front designs it: the window's title; a drag moves the window.
 class TitleBar : public QWidget {
 public:
     TitleBar(QWidget* window, const TTitleBar& design) : QWidget(window), window_(window)
@@ -238,10 +252,12 @@ public:
     {
         design_ = design;
         if (design.CloseBox && !closeBox_) {
-            closeBox_ = new CloseBox(this);
+            closeBox_ = new CloseBox(this, design);
             closeBox_->show();
         } else if (!design.CloseBox && closeBox_) {
             delete std::exchange(closeBox_, nullptr);
+        } else if (closeBox_) {
+            closeBox_->SetDesign(design);
         }
         Place();
         update();
@@ -278,10 +294,14 @@ protected:
         font.setBold(design_.BoldTitle);
         painter.setFont(font);
         painter.setPen(DesktopColor(palette(), window_->isActiveWindow() ? design_.Title : design_.InactiveTitle));
-        // Centred on the window, clear of the close box.
+        // Clear of the close box, on both sides where the title is centred on the window; at the
+        // bar's start as far from its edge as the close box is from the other.
         const int clear = closeBox_ ? width() - closeBox_->x() : 0;
-        const QRect room = rect().adjusted(clear, 0, -clear, 0);
-        painter.drawText(room, Qt::AlignCenter, painter.fontMetrics().elidedText(window_->windowTitle(), Qt::ElideRight, room.width()));
+        const int margin = closeBox_ ? width() - 1 - closeBox_->geometry().right() : 0;
+        const QRect room = rect().adjusted(design_.CentredTitle ? clear : margin, 0, -clear, 0);
+        const QString title = window_->windowTitle();
+        painter.drawText(room, (design_.CentredTitle ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                         design_.ElidedTitle ? painter.fontMetrics().elidedText(title, Qt::ElideRight, room.width()) : title);
     }
 
     void mousePressEvent(QMouseEvent* event) override

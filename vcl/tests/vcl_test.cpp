@@ -1111,6 +1111,17 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
                 plain += ContrastRatio(vcl::FromQColor(image.pixelColor(x, y)), face) < kBoundaryContrast;
         EXPECT_EQ(plain, 0) << "pixels of the window's edge that do not stand out from its face";
     }
+    // The close box's cross in the title's colour, as the design has it, active or not.
+    Activate(window_);
+    for (const TColor title : {TColor(0x0000FF), TColor(0x00AA00)}) {
+        vcl::TTitleBar design = Application->LibrarysTitleBar(true);
+        design.Title = title;
+        form_->Peer().SetFrame({.CloseBox = true, .MinimizeBox = false, .MaximizeBox = false, .LibrarysBar = design});
+        auto* closeBox = FindIn(window_, "CloseBox");
+        const QImage cross = closeBox->grab().toImage();
+        // Where its strokes cross, nearly whole (its edges are smoothed).
+        EXPECT_LT(ContrastRatio(vcl::FromQColor(cross.pixelColor(cross.width() / 2, cross.height() / 2)), title), 1.1);
+    }
 }
 
 TEST_F(LibraryTest, AFormOpensWhereAskedWhereItFitsElseMovedTheLeastIntoTheWorkArea)
