@@ -66,18 +66,19 @@ class KWin(Desktop):
     def _configure(self, version):
         """KWin's settings, as a Plasma session has them: its screenshot service (an effect of KWin
         6's, which a session loads), and whether X's programs scale themselves to the output's scale
-        or are enlarged to it, as Plasma's display settings write it (KWin 6 reads it from
-        kdeglobals, KWin 5.27 as the scale it gives X in kwinrc)."""
+        or are enlarged to it, as Plasma's display settings write it (KWin 6 reads it from kwinrc,
+        and earlier from kdeglobals; KWin 5.27 as the scale it gives X in kwinrc)."""
         config = os.path.join(self.folder, ".config")
         os.makedirs(config, exist_ok=True)
         plasma5 = re.search(r"\b5\.", version)
+        itself = "true" if self.x_scales_itself else "false"
         with open(os.path.join(config, "kwinrc"), "a", encoding="utf-8") as f:
             f.write("[Plugins]\nscreenshotEnabled=true\n")
-            if plasma5:
-                f.write(f"[Xwayland]\nScale={self.scale if self.x_scales_itself else 1}\n")
+            f.write(f"[Xwayland]\nScale={self.scale if self.x_scales_itself else 1}\n" if plasma5 else
+                    f"[Xwayland]\nXwaylandClientsScale={itself}\n")
         if not plasma5:
             with open(os.path.join(config, "kdeglobals"), "a", encoding="utf-8") as f:
-                f.write(f"[KScreen]\nXwaylandClientsScale={'true' if self.x_scales_itself else 'false'}\n")
+                f.write(f"[KScreen]\nXwaylandClientsScale={itself}\n")
 
     def screen(self):
         """What the screen shows, as an image (PIL's), in its own pixels: KWin's screenshot of its
