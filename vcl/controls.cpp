@@ -400,11 +400,8 @@ bool TEdit::PasteRequested(String text, TPasteFrom from)
     // As the widget pastes X's selection: the edit's own selection goes, the text comes in at the caret.
     if (from == TPasteFrom::Selection)
         peer.Deselect();
-    // The platform's edit cuts a paste at its limit: what fits in place of the selection goes in.
-    const auto room = static_cast<std::size_t>(
-        std::max(0, peer.MaxLength() - static_cast<int>(peer.Text().size()) + peer.SelectionLength()));
-    if (text.size() > room)
-        text.resize(room);
+    // What fits in place of the selection goes in, as on the platform: Qt's edit cuts an insert at
+    // its limit itself.
     peer.InsertAsOneStep(text);
     return true;
 }

@@ -151,9 +151,6 @@ public:
     // Puts the caret at `position` with nothing selected, and scrolls it into view.
     void SetCursorPosition(int position);
     bool ReadOnly() const;
-    // The most characters the edit holds, and how many of them are selected.
-    int MaxLength() const;
-    int SelectionLength() const;
     void Deselect();
     void Select(int start, int length);
     // Inserts text where the caret or the selection is, as a paste does: one step of the undo.

@@ -248,8 +248,6 @@ void EditPeer::SetReadOnly(bool readOnly) { As<QLineEdit>(widget_)->setReadOnly(
 void EditPeer::SelectAll() { As<QLineEdit>(widget_)->selectAll(); }
 void EditPeer::SetCursorPosition(int position) { As<QLineEdit>(widget_)->setCursorPosition(position); }
 bool EditPeer::ReadOnly() const { return As<QLineEdit>(widget_)->isReadOnly(); }
-int EditPeer::MaxLength() const { return As<QLineEdit>(widget_)->maxLength(); }
-int EditPeer::SelectionLength() const { return static_cast<int>(As<QLineEdit>(widget_)->selectedText().size()); }
 void EditPeer::Deselect() { As<QLineEdit>(widget_)->deselect(); }
 void EditPeer::Select(int start, int length) { As<QLineEdit>(widget_)->setSelection(start, length); }
 
