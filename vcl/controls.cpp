@@ -386,7 +386,7 @@ void TEdit::ColorsChanged()
 void TEdit::Entered(bool byMouse)
 {
     // A click puts the caret where it was clicked.
-    if (autoSelect_ && !byMouse)
+    if (!byMouse)
         vcl::PeerOf<vcl::EditPeer>(*this).SelectAll();
 }
 

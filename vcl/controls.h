@@ -297,10 +297,8 @@ public:
     // Text set by the program shows from its start.
     void SetText(const String& text);
     void SetReadOnly(bool readOnly);
-    // Whether all the text is selected when the edit becomes the active control by any means but
-    // a click (the form's first focus, Tab, Shift+Tab); true by default.
-    bool AutoSelect() const { return autoSelect_; }
-    void SetAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
+    // All the text is selected when the edit becomes the active control by any means but a click
+    // (the form's first focus, Tab, Shift+Tab), as the platform's edits select it.
     void Entered(bool byMouse) override;
     void ColorsChanged() override;
 
@@ -334,8 +332,6 @@ protected:
 private:
     // Pastes the text of the clipboard or of X's selection; returns whether the library pasted it.
     bool PasteFrom(TPasteFrom from);
-
-    bool autoSelect_ = true;
 };
 
 // What a push button and a check box share: the space bar pushes them. Pressed, the control shows
