@@ -196,7 +196,9 @@ void FormPeer::SetFont(const String& family, int pixels)
 void FormPeer::Show()
 {
     widget_->winId(); // the window system's window, before it is mapped
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     NameDesktopEntry(widget_);
+#endif
     widget_->show();
 }
 

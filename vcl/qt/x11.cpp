@@ -70,6 +70,7 @@ std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const char* const 
 
 } // namespace
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 void NameDesktopEntry(QWidget* window)
 {
 #ifdef VCL_HAS_XCB
@@ -85,6 +86,7 @@ void NameDesktopEntry(QWidget* window)
     Q_UNUSED(window);
 #endif
 }
+#endif
 
 TFrameExtents WindowManagersFrame(QWidget* window)
 {

@@ -4,6 +4,8 @@
 
 #include "vcl/peers.h"
 
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,10 +14,12 @@ class QWidget;
 
 namespace vcl {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Tells the desktop which desktop entry an X window belongs to, as Qt 6.8 and later do themselves:
 // KDE reads _KDE_NET_WM_DESKTOP_FILE, GNOME _GTK_APPLICATION_ID, and task bars and switchers show the
 // entry's name and icon for the window.
 void NameDesktopEntry(QWidget* window);
+#endif
 
 // What the window manager's frame adds to a top-level window, as it says (_NET_FRAME_EXTENTS): of a
 // window not yet shown, where it offers to say (_NET_REQUEST_FRAME_EXTENTS), asked and waited for,
