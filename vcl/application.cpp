@@ -3,6 +3,7 @@
 #include "vcl/forms.h"
 
 #include "vcl/peers.h"
+#include "vcl/plumbing.h"
 #include "vcl/xsettings.h"
 
 #include <algorithm>
@@ -42,6 +43,12 @@ TScreen* Screen = nullptr;
 
 namespace {
 
+// The event handlers running, nested: each of Dispatch's calls that has not returned; and the form
+// asked to close while one ran. (The dispatch and the application object share them; no program
+// sees them.)
+int handlersRunning = 0;
+TForm* closeKept = nullptr;
+
 // An exception that escaped a handler: shown by the application object, or, where there is none
 // (before it is made, after it is gone), written where the program's output goes.
 void Show(const Exception& exception)
@@ -56,8 +63,7 @@ void Show(const Exception& exception)
 
 void vcl::Dispatch(const std::function<void()>& handler) noexcept
 {
-    if (Application)
-        ++Application->handlersRunning_;
+    ++handlersRunning;
     try {
         handler();
     } catch (const Exception& exception) {
@@ -67,11 +73,12 @@ void vcl::Dispatch(const std::function<void()>& handler) noexcept
     } catch (...) {
         Show(Exception(u"Unknown exception"));
     }
-    if (Application && --Application->handlersRunning_ == 0)
-        Application->CloseKeptForm();
+    if (--handlersRunning == 0)
+        if (TForm* form = std::exchange(closeKept, nullptr))
+            form->Close();
 }
 
-TApplication::TApplication() : standInFaces_(PlatformStandInFaces())
+TApplication::TApplication() : keysDown_(std::make_unique<vcl::TKeysDown>()), standInFaces_(PlatformStandInFaces())
 {
     Application = this;
 }
@@ -110,7 +117,7 @@ void TApplication::Initialize()
     // as the platform sends them, need no time stamp.
     repeatsAsPressesAlone_ = peer_->AskForRepeatsAsPresses();
     // Every key the window system reports, before an input method may take it.
-    peer_->FollowKeys([this](unsigned code, bool pressed, unsigned long time) { keysDown_.Report(code, pressed, time); });
+    peer_->FollowKeys([this](unsigned code, bool pressed, unsigned long time) { keysDown_->Report(code, pressed, time); });
     // On Wayland, where the compositor draws no frames (no server-side decorations) and the user
     // has not turned them off, the library frames its windows: Qt's own frames there offer
     // minimise, maximise and resizing whatever the window asks for. Asked once: the platform, and
@@ -174,8 +181,7 @@ void TApplication::SetTitle(const String& title)
 void TApplication::AddForm(TForm* form)
 {
     forms_.push_back(form);
-    form->keyStrokes_.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
-    form->keyStrokes_.FollowKeysDown(&keysDown_);
+    form->FollowKeyboard(repeatsAsPressesAlone_, keysDown_.get());
     if (!mainForm_)
         mainForm_ = form;
     form->CompleteCreation();
@@ -184,8 +190,8 @@ void TApplication::AddForm(TForm* form)
 void TApplication::RemoveForm(TForm* form)
 {
     std::erase(forms_, form);
-    if (closeKept_ == form)
-        closeKept_ = nullptr;
+    if (closeKept == form)
+        closeKept = nullptr;
     if (mainForm_ == form)
         mainForm_ = nullptr;
 }
@@ -236,16 +242,10 @@ void TApplication::RunBlocking(const std::function<void()>& call)
 
 bool TApplication::KeepCloseRequest(TForm& form)
 {
-    if (handlersRunning_ <= 1)
+    if (handlersRunning <= 1)
         return false;
-    closeKept_ = &form;
+    closeKept = &form;
     return true;
-}
-
-void TApplication::CloseKeptForm()
-{
-    if (TForm* form = std::exchange(closeKept_, nullptr))
-        form->Close();
 }
 
 int TApplication::MessageBox(const String& text, const String& caption, int flags)
@@ -260,10 +260,10 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     // the input) is not the box's, nor is the one that closed it the form's. While such a key is
     // held, its repeats neither close the box nor, once it has closed, act again, and its release
     // ends nothing; the box waits for a new press.
-    using TStroke = TKeyStrokes::TStroke;
-    TKeyStrokes keys = mainForm_ ? mainForm_->KeyStrokes().HandedOn() : TKeyStrokes();
+    using vcl::TStroke;
+    vcl::TKeyStrokes keys = mainForm_ ? mainForm_->KeysHandedToBox() : vcl::TKeyStrokes();
     keys.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
-    keys.FollowKeysDown(&keysDown_);
+    keys.FollowKeysDown(keysDown_.get());
     const auto notTheBoxs = [&keys](const TKeyMessage& message) {
         const TStroke stroke = keys.Classify(message);
         return message.Key != 0 && !IsModifierKey(message.Key) &&
@@ -281,14 +281,14 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
                            .Icon = (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
                            .Owner = owner,
                            .Description = peer_->AlertsSpokenByDescription() ? text : String(),
-                           .Bar = drawsFrames_ ? std::optional(LibrarysTitleBar(true)) : std::nullopt},
+                           .Bar = drawsFrames_ ? std::optional(vcl::LibrarysTitleBar(true)) : std::nullopt},
                           StripHotkey, notTheBoxs);
     if (mainForm_)
-        mainForm_->KeyStrokes() = keys.HandedOn();
+        mainForm_->TakeKeysBackFromBox(keys);
     return IDOK;
 }
 
-vcl::TTitleBar TApplication::LibrarysTitleBar(bool closeBox) const
+vcl::TTitleBar vcl::LibrarysTitleBar(bool closeBox)
 {
     return {.CloseBox = closeBox,
             .HeightTenths = 25,

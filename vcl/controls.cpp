@@ -202,8 +202,8 @@ bool TControl::KeyMessage(const TKeyMessage& message)
     TForm* form = ParentForm();
     if (!form)
         return false;
-    using TStroke = TKeyStrokes::TStroke;
-    const TStroke stroke = form->KeyStrokes().Classify(message);
+    using vcl::TStroke;
+    const TStroke stroke = form->ClassifyKey(message);
     // A key with no code is the widget's, as is every key the control does not take (typing,
     // moving the caret, Tab).
     if (message.Key == 0)

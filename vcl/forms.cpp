@@ -2,6 +2,7 @@
 #include "vcl/forms.h"
 
 #include "vcl/peers.h"
+#include "vcl/plumbing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +34,10 @@ void TFont::Realize()
         form_.Peer().SetFont(name_.empty() || !Application ? name_ : Application->InstalledFace(name_), std::abs(height_));
 }
 
-TForm::TForm() : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)) {}
+TForm::TForm()
+    : TControl(nullptr, std::make_unique<vcl::FormPeer>(*this)), keyStrokes_(std::make_unique<vcl::TKeyStrokes>())
+{
+}
 
 TForm::~TForm()
 {
@@ -110,7 +114,7 @@ void TForm::ApplyFrame()
                      .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
                      .MaximizeBox = (borderIcons_ & biMaximize) && !dialog,
                      .LibrarysBar = Application && Application->DrawsFrames()
-                                        ? std::optional(Application->LibrarysTitleBar(closeBox))
+                                        ? std::optional(vcl::LibrarysTitleBar(closeBox))
                                         : std::nullopt});
     SetClientSize(ClientWidth(), ClientHeight());
 }
@@ -145,13 +149,34 @@ void TForm::Deactivated()
     // Keys let go in another window never come back here; the application's own modal box sees
     // them, and hands back the keys held as it closes (see TApplication::MessageBox).
     if (!Application || !Application->ShowingModalBox())
-        keyStrokes_.Clear();
+        keyStrokes_->Clear();
 }
 
 void TForm::DialogReturn()
 {
     if (defaultControl_)
         defaultControl_->Click();
+}
+
+vcl::TStroke TForm::ClassifyKey(const TKeyMessage& message)
+{
+    return keyStrokes_->Classify(message);
+}
+
+void TForm::FollowKeyboard(bool repeatsAsPressesAlone, const vcl::TKeysDown* keysDown)
+{
+    keyStrokes_->SetRepeatsAsPressesAlone(repeatsAsPressesAlone);
+    keyStrokes_->FollowKeysDown(keysDown);
+}
+
+vcl::TKeyStrokes TForm::KeysHandedToBox() const
+{
+    return keyStrokes_->HandedOn();
+}
+
+void TForm::TakeKeysBackFromBox(const vcl::TKeyStrokes& box)
+{
+    *keyStrokes_ = box.HandedOn();
 }
 
 void TForm::SetDefaultControl(TButton* button)

@@ -1,86 +1,24 @@
-// The forms of the class library, the application and screen objects, and the dispatch of events to
-// the program.
+// The forms of the class library, and the application and screen objects, as a program uses them.
+// The library's plumbing between them is in plumbing.h.
 #pragma once
 
 #include "vcl/controls.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
-// The keys that the window system says are down, by its own codes for them, as it reports them to
-// the application's windows, before an input method takes any (its own press, or a repeat): each
-// with the time stamps of its presses since it went down, its first press's and its repeats'.
-class TKeysDown {
-public:
-    void Report(unsigned code, bool pressed, unsigned long time);
-    // Whether a press of this time stamp (0: none) is a repeat of a key whose own first press came
-    // before it: one that never reached a window where it went to an input method.
-    bool RepeatsAnEarlierPress(unsigned long time) const;
-
-private:
-    struct TDown {
-        unsigned Code;
-        std::vector<unsigned long> Presses;
-    };
-    std::vector<TDown> down_;
-};
-
-// Tells a key that the user presses and lets go from the presses and releases that the keyboard's
-// auto-repeat makes while the key is held down. A repeat comes as a press of a key that is down (as
-// on the platform); or, as X sends it by default, as a release and a press with one time stamp.
-// Qt flags that pair, but only when it has read the press by the time it hands on the release,
-// which a busy machine defeats; and time stamps are lost where a screen reader's bridge hands keys
-// on. So no one sign is relied on: Qt's flag, a key that is down, or a time stamp shared with the
-// key's last release each mark a repeat. Only the key pressed last repeats: once another key (not
-// a modifier) is pressed, a key's next press is the user's, whatever became of its release (lost
-// to a box that closed on its press). Every key's message is classified, those without a code
-// (0) too.
-class TKeyStrokes {
-public:
-    enum class TStroke {
-        Press,     // the user pressed the key
-        Repeat,    // the keyboard repeats the key held down
-        Release,   // the user let go of a key that they pressed
-        Unpaired,  // a release that ends no press: part of a repeat, or a key pressed elsewhere
-    };
-    TStroke Classify(const TKeyMessage& message);
-    // Whether the window system repeats a held key with presses alone, as the platform does (X,
-    // where it has agreed to). Then only a key that is down repeats: a press of a key that is up
-    // is the user's, however close it follows the key's release, and whatever Qt flags (Qt takes a
-    // release and a press in one millisecond for a repeat, which, repeats coming as presses, is a
-    // tap right after the key was let go).
-    void SetRepeatsAsPressesAlone(bool alone) { pressesAlone_ = alone; }
-    // The keys down as the window system reports them, before an input method: a key whose press
-    // went to the input method (the Enter that commits a composition) repeats there and nowhere
-    // else, however long it is held; its repeats that the input method hands on start nothing.
-    void FollowKeysDown(const TKeysDown* keys) { keysDown_ = keys; }
-    // Forgets the keys held down: the window no longer receives their releases.
-    void Clear() { keys_.clear(); }
-    // The record as the window that takes the keyboard over (a modal box, or the window again
-    // after the box) continues it: each key's state goes on, its time stamps included, but no key
-    // down was pressed there. While such a key is held, its repeats start nothing, and its release
-    // ends no press.
-    TKeyStrokes HandedOn() const;
-
-private:
-    struct TKeyState {
-        bool down = false;            // pressed, and not released since
-        bool repeats = false;         // down, and no other key pressed since: the keyboard repeats it
-        bool pressedByUser = false;   // down since a press of the user's, whose release is to come
-        bool awaitsRelease = false;   // the last press was a repeat whose release is still to come
-        bool lastWasRepeat = false;   // the last message was a repeated press
-        unsigned long lastPress = 0;
-        unsigned long lastRelease = 0;
-    };
-    std::vector<std::pair<TKey, TKeyState>> keys_;
-    bool pressesAlone_ = false;
-    const TKeysDown* keysDown_ = nullptr;
-    TKeyState& StateOf(TKey key);
-};
+namespace vcl {
+// The library's own, of plumbing.h and peers.h.
+class ApplicationPeer;
+class TKeyStrokes;
+class TKeysDown;
+enum class TStroke;
+} // namespace vcl
 
 // The form's font, which its controls share. Height is the character height in pixels, negative as
 // the library writes it; 0 leaves the window's own.
@@ -150,8 +88,6 @@ public:
     void Deactivated();
     // Enter was pressed on a control that does not take it: the default button's click.
     void DialogReturn();
-    // The user's presses and the keyboard's repeats of the keys pressed on this window.
-    TKeyStrokes& KeyStrokes() { return keyStrokes_; }
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
     // The desktop's colours have changed: the form's, and each of its controls'.
@@ -180,6 +116,13 @@ private:
     void ApplyFrame();
     // Places the window where SetPosition asked, kept on the screen.
     void Place();
+    // The user's presses and the keyboard's repeats of the keys pressed on this window: what a
+    // key message is; how the window system repeats keys, and the record of the keys down there.
+    vcl::TStroke ClassifyKey(const TKeyMessage& message);
+    void FollowKeyboard(bool repeatsAsPressesAlone, const vcl::TKeysDown* keysDown);
+    // The record as a modal box takes the keyboard over, and as the window takes it back after.
+    vcl::TKeyStrokes KeysHandedToBox() const;
+    void TakeKeysBackFromBox(const vcl::TKeyStrokes& box);
 
     TFont font_{*this};
     std::optional<std::pair<int, int>> position_;
@@ -188,7 +131,7 @@ private:
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TControl* activeControl_ = nullptr;
     TButton* defaultControl_ = nullptr;
-    TKeyStrokes keyStrokes_;
+    std::unique_ptr<vcl::TKeyStrokes> keyStrokes_;
 };
 
 // Screen cursors. The screen-wide cursor overrides every control's own cursor unless it is crDefault.
@@ -220,13 +163,6 @@ struct TIconImage {
     std::span<const std::uint32_t> Pixels;
 };
 
-namespace vcl {
-class ApplicationPeer;
-
-// Every event reaches the program through here: an exception that escapes the handler must not
-// unwind through Qt, so it goes to the application object instead.
-void Dispatch(const std::function<void()>& handler) noexcept;
-} // namespace vcl
 
 // Raised by Initialize where the window system cannot be reached: no display is named, or none of
 // those named answers.
@@ -238,85 +174,6 @@ public:
 // The window systems an application can show its windows on.
 enum class TWindowSystem { X11, Wayland };
 
-namespace vcl {
-
-// What the environment says of Qt's start, read before Qt starts.
-struct TStartEnvironment {
-    bool UserChosePlatform = false;   // the user has named Qt's platform (QT_QPA_PLATFORM)
-    bool UsersPlatformIsX = false;    // and X's comes first there
-    bool UsersPlatformIsWayland = false; // or Wayland's
-    bool XDisplayNamed = false;       // DISPLAY
-    bool WaylandDisplayNamed = false; // WAYLAND_DISPLAY
-    bool UserSetQtScaling = false;    // QT_ENABLE_HIGHDPI_SCALING, set either way
-    double ScaleFactor = 0;           // QT_SCALE_FACTOR; 0 where unset or no positive number
-    int FontDpi = 0;                  // QT_FONT_DPI; 0 where unset
-};
-
-// A platform Qt may start on: the one the user has chosen for Qt (as they wrote it, which may name
-// several), a window system, or none, which shows nothing and lets the application say that no
-// display was reached.
-enum class TPlatform { UsersChoice, X11, Wayland, NoDisplay };
-
-// How a Wayland session shows its outputs, and X's screen in them (XWayland's), in the screen's
-// pixels per logical pixel: at 1.5 (a fractional scale of GNOME's or KDE's), X's screen at 1 is
-// enlarged by the compositor, and at 2 (GNOME's own scaling of X) reduced.
-struct TDisplayScales {
-    double Outputs = 0; // the outputs' one scale; 0: unknown, or outputs of different scales
-    double X = 0;       // X's screen's width over the outputs' logical layout's; 0: unknown
-};
-
-// How the application starts Qt.
-struct TStartPlan {
-    // The platforms to try, in order, up to the first that opens.
-    std::vector<TPlatform> Platforms;
-    // Qt's own scaling off: the forms scale themselves to the screen's resolution (on X). On
-    // Wayland, Qt draws at the scale the compositor gives each window, the forms at its resolution.
-    bool QtScalingOff = false;
-    // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.
-    int FontDpi = 0;
-};
-
-// A title bar of the library's own, where the window system draws none, as the library designs it
-// (TApplication::LibrarysTitleBar): its parts, its size by the window's text, and its colours, and
-// the edge around the window. It shows the window's title, and moves the window by a drag.
-struct TTitleBar {
-    bool CloseBox = false;
-    // The bar's height, in tenths of the height of the window's text; the close box's side, in
-    // thirds of the bar's height.
-    int HeightTenths = 0;
-    int CloseBoxThirds = 0;
-    // The close box: round (else square), washed over in the title's colour while the pointer is
-    // over it and more while it is pressed (in hundredths of the colour's strength, 0: not); its
-    // cross spans this many hundredths of the box's side, in strokes of this many (a pixel at
-    // least).
-    bool RoundCloseBox = false;
-    int HoverWashPercent = 0;
-    int PressedWashPercent = 0;
-    int CrossSpanPercent = 0;
-    int CrossStrokePercent = 0;
-    // The title: in bold or not; centred on the window (else at the bar's start), and cut short with
-    // an ellipsis at its end where it does not fit clear of the close box (else clipped).
-    bool BoldTitle = false;
-    bool CentredTitle = false;
-    bool ElidedTitle = false;
-    TColor Face = clDefault;
-    TColor Title = clDefault;         // and the close box's cross
-    TColor InactiveTitle = clDefault; // the title while another window is active
-    TColor Rule = clDefault;          // the line under the bar
-    // The line around the whole window, as the desktop's own frames have one, so that the window
-    // stands out from what lies behind it (another window of the same face, the desktop): a pixel
-    // wide at 96 dpi, more on denser screens, made darker or lighter where it would not stand out
-    // from the face at kBoundaryContrast.
-    TColor Edge = clDefault;
-};
-
-// The library's choices for Qt's start, from the environment and the window systems the program
-// prefers. `displayDpi` answers the display's own resolution, `displayScales` how a Wayland session
-// shows its outputs and X's screen; each is asked only where it is needed.
-TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
-                     const std::function<int()>& displayDpi, const std::function<TDisplayScales()>& displayScales);
-
-} // namespace vcl
 
 // The application object: the program's forms, its event loop and its modal boxes. One lives for the
 // whole run (the program's main makes it, with the screen object); the global Application points to it.
@@ -403,24 +260,17 @@ public:
 
     // Whether the library draws the frames of its windows, as the window system draws none.
     bool DrawsFrames() const { return drawsFrames_; }
-    // The title bar the library draws where it draws the frames: as GNOME's for a dialog, the
-    // window's title in bold, centred, on the window's face, the close box where `closeBox`,
-    // round and lit up under the pointer.
-    vcl::TTitleBar LibrarysTitleBar(bool closeBox) const;
 
     // The platform's side, for the library's own classes; null before Initialize.
     vcl::ApplicationPeer* Peer() const { return peer_.get(); }
 
 private:
     friend class TForm;
-    friend void vcl::Dispatch(const std::function<void()>& handler) noexcept;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
     // Keeps the form's close request where another handler runs beside the request's own, until
     // that handler has returned (its command ends first); returns whether it kept it.
     bool KeepCloseRequest(TForm& form);
-    // Closes the form whose close request was kept, if any: the handler that ran has returned.
-    void CloseKeptForm();
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TWindowSystem> windowSystems_{TWindowSystem::Wayland, TWindowSystem::X11};
@@ -432,13 +282,9 @@ private:
     // Whether the window system repeats held keys with presses alone (X, where it agreed to).
     bool repeatsAsPressesAlone_ = false;
     // The keys down as the window system reports them, before any input method.
-    TKeysDown keysDown_;
+    std::unique_ptr<vcl::TKeysDown> keysDown_;
     // Each face a form or box may name, and the installed faces that stand in for it.
     std::vector<std::pair<String, std::vector<String>>> standInFaces_;
-    // The event handlers running, nested: each of Dispatch's calls that has not returned.
-    int handlersRunning_ = 0;
-    // The form asked to close while a handler ran.
-    TForm* closeKept_ = nullptr;
 };
 
 // The screen object: the screen-wide cursor and the screen's resolution.

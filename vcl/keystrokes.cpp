@@ -1,9 +1,9 @@
 // The key strokes a form follows: which key message is a press, a repeat or a release.
-#include "vcl/forms.h"
+#include "vcl/plumbing.h"
 
 #include <algorithm>
 
-void TKeysDown::Report(unsigned code, bool pressed, unsigned long time)
+void vcl::TKeysDown::Report(unsigned code, bool pressed, unsigned long time)
 {
     const auto key = std::find_if(down_.begin(), down_.end(), [code](const TDown& down) { return down.Code == code; });
     if (!pressed) {
@@ -22,7 +22,7 @@ void TKeysDown::Report(unsigned code, bool pressed, unsigned long time)
     key->Presses.push_back(time);
 }
 
-bool TKeysDown::RepeatsAnEarlierPress(unsigned long time) const
+bool vcl::TKeysDown::RepeatsAnEarlierPress(unsigned long time) const
 {
     return time != 0 && std::any_of(down_.begin(), down_.end(), [time](const TDown& down) {
                return down.Presses.front() != time &&
@@ -30,7 +30,7 @@ bool TKeysDown::RepeatsAnEarlierPress(unsigned long time) const
            });
 }
 
-TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
+vcl::TKeyStrokes::TKeyState& vcl::TKeyStrokes::StateOf(TKey key)
 {
     for (auto& [held, state] : keys_)
         if (held == key)
@@ -38,7 +38,7 @@ TKeyStrokes::TKeyState& TKeyStrokes::StateOf(TKey key)
     return keys_.emplace_back(key, TKeyState{}).second;
 }
 
-TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
+vcl::TStroke vcl::TKeyStrokes::Classify(const TKeyMessage& message)
 {
     if (message.Pressed && !IsModifierKey(message.Key))
         for (auto& [held, state] : keys_)
@@ -86,7 +86,7 @@ TKeyStrokes::TStroke TKeyStrokes::Classify(const TKeyMessage& message)
     return endsPress ? TStroke::Release : TStroke::Unpaired;
 }
 
-TKeyStrokes TKeyStrokes::HandedOn() const
+vcl::TKeyStrokes vcl::TKeyStrokes::HandedOn() const
 {
     TKeyStrokes handedOn = *this;
     for (auto& [key, state] : handedOn.keys_)

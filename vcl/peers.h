@@ -8,8 +8,9 @@
 // application.cpp), and the X- and Wayland-specific parts alone (x11.cpp, wayland.cpp).
 #pragma once
 
-#include "vcl/forms.h"
+#include "vcl/plumbing.h"
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,10 +28,12 @@ namespace vcl {
 
 class FormPeer;
 
-// The peer of a control, as the peer of the control's kind.
+// The peer of a control, as the peer of the control's kind, which its front made (checked in
+// debug builds).
 template <class Peer>
 Peer& PeerOf(const TControl& control)
 {
+    assert(dynamic_cast<Peer*>(&control.Peer()));
     return static_cast<Peer&>(control.Peer());
 }
 

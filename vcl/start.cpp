@@ -1,5 +1,5 @@
 // The plan of the platform's start: the window systems tried and Qt's scaling, from the environment.
-#include "vcl/forms.h"
+#include "vcl/plumbing.h"
 
 #include <algorithm>
 #include <cmath>

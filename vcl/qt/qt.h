@@ -2,7 +2,7 @@
 // the hooks each unit gives the application's start (focus news and accessible interfaces).
 #pragma once
 
-#include "vcl/forms.h"
+#include "vcl/plumbing.h"
 
 #include <QColor>
 #include <QEvent>

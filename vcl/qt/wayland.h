@@ -2,7 +2,7 @@
 // the program.
 #pragma once
 
-#include "vcl/forms.h"
+#include "vcl/plumbing.h"
 
 class QAccessibleInterface;
 class QObject;

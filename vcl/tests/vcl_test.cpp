@@ -616,13 +616,13 @@ TEST(KeyCodes, EveryKeyOfTheKeyboardHasThePlatformsCode)
 
 TEST(KeyStrokes, AKeyHeldFromABoxIsLetGoByATapOrAnotherKey)
 {
-    using TStroke = TKeyStrokes::TStroke;
+    using vcl::TStroke;
     const auto code = [](char key) -> TKey { return key == 'R' ? VK_RETURN : key == 'S' ? VK_SHIFT : 0; };
     for (const HeldFromABoxCase& sequence : kHeldFromABoxCases) {
         SCOPED_TRACE(sequence.what);
-        TKeyStrokes box;
+        vcl::TKeyStrokes box;
         ASSERT_EQ(box.Classify({.Key = VK_RETURN, .Pressed = true, .Time = 100}), TStroke::Press);
-        TKeyStrokes form = box.HandedOn();
+        vcl::TKeyStrokes form = box.HandedOn();
         std::string strokes;
         for (const auto& [key, action, time] : sequence.keys) {
             const TStroke stroke = form.Classify({.Key = code(key), .Pressed = action == 'P', .Time = time});
@@ -644,10 +644,10 @@ TEST(KeyStrokes, WhereRepeatsComeAsPressesAloneAPressOfAKeyThatIsUpIsTheUsers)
          "0112", "1122"},
         {"held, let go in the millisecond of its first repeat", {{'P', 100}, {'P', 600}, {'R', 600}}, "001", "111"},
     };
-    using TStroke = TKeyStrokes::TStroke;
+    using vcl::TStroke;
     for (const KeySequence& sequence : sequences) {
         SCOPED_TRACE(sequence.what);
-        TKeyStrokes keys;
+        vcl::TKeyStrokes keys;
         keys.SetRepeatsAsPressesAlone(true);
         std::string spaceClicks, enterClicks;
         int pushes = 0, presses = 0;
@@ -684,11 +684,11 @@ TEST(KeyStrokes, AKeyWhosePressWentToAnInputMethodRepeatsThereAndNowhereElse)
          {{'P', 36, 100}, {'P', 36, 600}, {'p', 36, 0}, {'r', 36, 0}}, "pR"},
         {"typed while Enter is held for the input method", {{'P', 36, 100}, {'P', 38, 200}, {'p', 38, 200}}, "p"},
     };
-    using TStroke = TKeyStrokes::TStroke;
+    using vcl::TStroke;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TKeysDown down;
-        TKeyStrokes keys;
+        vcl::TKeysDown down;
+        vcl::TKeyStrokes keys;
         keys.SetRepeatsAsPressesAlone(true);
         keys.FollowKeysDown(&down);
         std::string strokes;
@@ -1090,7 +1090,7 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
         form_->Peer().SetFrame({.CloseBox = closeBox,
                                 .MinimizeBox = false,
                                 .MaximizeBox = false,
-                                .LibrarysBar = Application->LibrarysTitleBar(closeBox)});
+                                .LibrarysBar = vcl::LibrarysTitleBar(closeBox)});
         EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("TitleBar")).size(), 1);
         EXPECT_EQ(closeBoxes(), closeBox ? 1 : 0) << "a window framed anew keeps its bar, its close box as asked";
         const TRect now = form_->Peer().Bounds();
@@ -1114,7 +1114,7 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
     // The close box's cross in the title's colour, as the design has it, active or not.
     Activate(window_);
     for (const TColor title : {TColor(0x0000FF), TColor(0x00AA00)}) {
-        vcl::TTitleBar design = Application->LibrarysTitleBar(true);
+        vcl::TTitleBar design = vcl::LibrarysTitleBar(true);
         design.Title = title;
         form_->Peer().SetFrame({.CloseBox = true, .MinimizeBox = false, .MaximizeBox = false, .LibrarysBar = design});
         auto* closeBox = FindIn(window_, "CloseBox");

@@ -1,0 +1,175 @@
+// The class library's own plumbing between its units, which no program uses: the key strokes, the
+// dispatch of events, the plan of Qt's start and the title bar the library draws. Included by the
+// library's units and its own tests, never by forms.h or controls.h.
+#pragma once
+
+#include "vcl/forms.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace vcl {
+
+// Every event reaches the program through here: an exception that escapes the handler must not
+// unwind through Qt, so it goes to the application object instead (or, where there is none, to the
+// program's output). A form's close request kept while handlers ran is carried out once the last
+// has returned.
+void Dispatch(const std::function<void()>& handler) noexcept;
+
+// The keys that the window system says are down, by its own codes for them, as it reports them to
+// the application's windows, before an input method takes any (its own press, or a repeat): each
+// with the time stamps of its presses since it went down, its first press's and its repeats'.
+class TKeysDown {
+public:
+    void Report(unsigned code, bool pressed, unsigned long time);
+    // Whether a press of this time stamp (0: none) is a repeat of a key whose own first press came
+    // before it: one that never reached a window where it went to an input method.
+    bool RepeatsAnEarlierPress(unsigned long time) const;
+
+private:
+    struct TDown {
+        unsigned Code;
+        std::vector<unsigned long> Presses;
+    };
+    std::vector<TDown> down_;
+};
+
+// What a key message is.
+enum class TStroke {
+    Press,    // the user pressed the key
+    Repeat,   // the keyboard repeats the key held down
+    Release,  // the user let go of a key that they pressed
+    Unpaired, // a release that ends no press: part of a repeat, or a key pressed elsewhere
+};
+
+// Tells a key that the user presses and lets go from the presses and releases that the keyboard's
+// auto-repeat makes while the key is held down. A repeat comes as a press of a key that is down (as
+// on the platform); or, as X sends it by default, as a release and a press with one time stamp.
+// Qt flags that pair, but only when it has read the press by the time it hands on the release,
+// which a busy machine defeats; and time stamps are lost where a screen reader's bridge hands keys
+// on. So no one sign is relied on: Qt's flag, a key that is down, or a time stamp shared with the
+// key's last release each mark a repeat. Only the key pressed last repeats: once another key (not
+// a modifier) is pressed, a key's next press is the user's, whatever became of its release (lost
+// to a box that closed on its press). Every key's message is classified, those without a code
+// (0) too.
+class TKeyStrokes {
+public:
+    TStroke Classify(const TKeyMessage& message);
+    // Whether the window system repeats a held key with presses alone, as the platform does (X,
+    // where it has agreed to). Then only a key that is down repeats: a press of a key that is up
+    // is the user's, however close it follows the key's release, and whatever Qt flags (Qt takes a
+    // release and a press in one millisecond for a repeat, which, repeats coming as presses, is a
+    // tap right after the key was let go).
+    void SetRepeatsAsPressesAlone(bool alone) { pressesAlone_ = alone; }
+    // The keys down as the window system reports them, before an input method: a key whose press
+    // went to the input method (the Enter that commits a composition) repeats there and nowhere
+    // else, however long it is held; its repeats that the input method hands on start nothing.
+    void FollowKeysDown(const TKeysDown* keys) { keysDown_ = keys; }
+    // Forgets the keys held down: the window no longer receives their releases.
+    void Clear() { keys_.clear(); }
+    // The record as the window that takes the keyboard over (a modal box, or the window again
+    // after the box) continues it: each key's state goes on, its time stamps included, but no key
+    // down was pressed there. While such a key is held, its repeats start nothing, and its release
+    // ends no press.
+    TKeyStrokes HandedOn() const;
+
+private:
+    struct TKeyState {
+        bool down = false;            // pressed, and not released since
+        bool repeats = false;         // down, and no other key pressed since: the keyboard repeats it
+        bool pressedByUser = false;   // down since a press of the user's, whose release is to come
+        bool awaitsRelease = false;   // the last press was a repeat whose release is still to come
+        bool lastWasRepeat = false;   // the last message was a repeated press
+        unsigned long lastPress = 0;
+        unsigned long lastRelease = 0;
+    };
+    std::vector<std::pair<TKey, TKeyState>> keys_;
+    bool pressesAlone_ = false;
+    const TKeysDown* keysDown_ = nullptr;
+    TKeyState& StateOf(TKey key);
+};
+
+// What the environment says of Qt's start, read before Qt starts.
+struct TStartEnvironment {
+    bool UserChosePlatform = false;   // the user has named Qt's platform (QT_QPA_PLATFORM)
+    bool UsersPlatformIsX = false;    // and X's comes first there
+    bool UsersPlatformIsWayland = false; // or Wayland's
+    bool XDisplayNamed = false;       // DISPLAY
+    bool WaylandDisplayNamed = false; // WAYLAND_DISPLAY
+    bool UserSetQtScaling = false;    // QT_ENABLE_HIGHDPI_SCALING, set either way
+    double ScaleFactor = 0;           // QT_SCALE_FACTOR; 0 where unset or no positive number
+    int FontDpi = 0;                  // QT_FONT_DPI; 0 where unset
+};
+
+// A platform Qt may start on: the one the user has chosen for Qt (as they wrote it, which may name
+// several), a window system, or none, which shows nothing and lets the application say that no
+// display was reached.
+enum class TPlatform { UsersChoice, X11, Wayland, NoDisplay };
+
+// How a Wayland session shows its outputs, and X's screen in them (XWayland's), in the screen's
+// pixels per logical pixel: at 1.5 (a fractional scale of GNOME's or KDE's), X's screen at 1 is
+// enlarged by the compositor, and at 2 (GNOME's own scaling of X) reduced.
+struct TDisplayScales {
+    double Outputs = 0; // the outputs' one scale; 0: unknown, or outputs of different scales
+    double X = 0;       // X's screen's width over the outputs' logical layout's; 0: unknown
+};
+
+// How the application starts Qt.
+struct TStartPlan {
+    // The platforms to try, in order, up to the first that opens.
+    std::vector<TPlatform> Platforms;
+    // Qt's own scaling off: the forms scale themselves to the screen's resolution (on X). On
+    // Wayland, Qt draws at the scale the compositor gives each window, the forms at its resolution.
+    bool QtScalingOff = false;
+    // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.
+    int FontDpi = 0;
+};
+
+// A title bar of the library's own, where the window system draws none, as the library designs it
+// (LibrarysTitleBar): its parts, its size by the window's text, and its colours, and
+// the edge around the window. It shows the window's title, and moves the window by a drag.
+struct TTitleBar {
+    bool CloseBox = false;
+    // The bar's height, in tenths of the height of the window's text; the close box's side, in
+    // thirds of the bar's height.
+    int HeightTenths = 0;
+    int CloseBoxThirds = 0;
+    // The close box: round (else square), washed over in the title's colour while the pointer is
+    // over it and more while it is pressed (in hundredths of the colour's strength, 0: not); its
+    // cross spans this many hundredths of the box's side, in strokes of this many (a pixel at
+    // least).
+    bool RoundCloseBox = false;
+    int HoverWashPercent = 0;
+    int PressedWashPercent = 0;
+    int CrossSpanPercent = 0;
+    int CrossStrokePercent = 0;
+    // The title: in bold or not; centred on the window (else at the bar's start), and cut short with
+    // an ellipsis at its end where it does not fit clear of the close box (else clipped).
+    bool BoldTitle = false;
+    bool CentredTitle = false;
+    bool ElidedTitle = false;
+    TColor Face = clDefault;
+    TColor Title = clDefault;         // and the close box's cross
+    TColor InactiveTitle = clDefault; // the title while another window is active
+    TColor Rule = clDefault;          // the line under the bar
+    // The line around the whole window, as the desktop's own frames have one, so that the window
+    // stands out from what lies behind it (another window of the same face, the desktop): a pixel
+    // wide at 96 dpi, more on denser screens, made darker or lighter where it would not stand out
+    // from the face at kBoundaryContrast.
+    TColor Edge = clDefault;
+};
+
+// The library's choices for Qt's start, from the environment and the window systems the program
+// prefers. `displayDpi` answers the display's own resolution, `displayScales` how a Wayland session
+// shows its outputs and X's screen; each is asked only where it is needed.
+TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
+                     const std::function<int()>& displayDpi, const std::function<TDisplayScales()>& displayScales);
+
+
+// The title bar the library draws where it draws windows' frames: as GNOME's for a dialog, the
+// window's title in bold, centred, on the window's face, the close box where `closeBox`, round and
+// lit up under the pointer.
+TTitleBar LibrarysTitleBar(bool closeBox);
+
+} // namespace vcl
