@@ -103,7 +103,7 @@ public:
         if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
             const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
             QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
-            if (window && QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+            if (BlockedByBox(window))
                 Taken(KeyMessageOf(key->keyType, key->key, key->timestamp, key->modifiers, key->repeat));
         }
         return QWindowSystemEventHandler::sendEvent(event);

@@ -17,9 +17,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <optional>
@@ -236,10 +233,15 @@ public:
 private:
     static void HandOn(QAccessibleEvent* event)
     {
-        if (previousHandler)
+        if (previousHandler) {
             previousHandler(event);
-        else if (QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
-            bridge->notifyAccessibilityUpdate(event);
+            return;
+        }
+        // Qt's own way on to the platform's bridge is its handling of an update while no handler is
+        // installed: this one stands aside for the event.
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(Update);
     }
 
     // The focus is told: the text's selection and caret, as they are now.

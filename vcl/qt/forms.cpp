@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
@@ -37,7 +36,7 @@ QAccessibleInterface* AccessibleForm(QObject* object)
 
 bool AskToCloseIfBlocked(QWindow* window)
 {
-    if (!window || !QGuiApplicationPrivate::instance()->isWindowBlocked(window))
+    if (!BlockedByBox(window))
         return false;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window) {

@@ -6,14 +6,15 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 class QAccessibleInterface;
 class QStyle;
-class QWindow;
 
 namespace vcl {
 
@@ -40,6 +41,14 @@ QColor DesktopColor(const QPalette& palette, TColor color);
 inline TColor FromQColor(const QColor& color)
 {
     return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
+// Whether the application's modal box blocks `window`: the box is application-modal, so every window
+// but the box and its own is blocked while it shows.
+inline bool BlockedByBox(const QWindow* window)
+{
+    const QWindow* box = QGuiApplication::modalWindow();
+    return box && window && window != box && !box->isAncestorOf(window, QWindow::IncludeTransients);
 }
 
 // Where a modal box blocks `window`, asks its widget to close as the window manager's request does,

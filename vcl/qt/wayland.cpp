@@ -16,7 +16,11 @@
 #include <QPainterPath>
 #include <QWidget>
 #include <QWindow>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#include <QtGui/qguiapplication_platform.h>
+#else
 #include <qpa/qplatformnativeinterface.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +41,14 @@ namespace vcl {
 bool CompositorDrawsFrames()
 {
 #ifdef VCL_HAS_WAYLAND_CLIENT
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
+    wl_display* display = wayland ? wayland->display() : nullptr;
+#else
+    // Qt 6.4 tells its Wayland display through its platform's native interface alone.
     auto* display = static_cast<wl_display*>(
         QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+#endif
     if (!display)
         return false;
     // The registry read on a queue of its own: Qt reads its display's default queue meanwhile.
