@@ -103,7 +103,8 @@ void TApplication::Initialize()
     using vcl::ApplicationPeer;
     peer_ = std::make_unique<ApplicationPeer>(vcl::PlanStart(ApplicationPeer::StartEnvironment(), windowSystems_,
                                                              ApplicationPeer::DisplayResolution,
-                                                             ApplicationPeer::DisplayScales));
+                                                             ApplicationPeer::WaylandOutputs,
+                                                             ApplicationPeer::XScreenWidth));
     // A start that reaches no display ends with the library's one word, not with Qt's several lines.
     const bool reached = peer_->ReachedDisplay();
     peer_->EndHoldingStartMessages(reached);

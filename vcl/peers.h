@@ -301,9 +301,10 @@ public:
     // The display's own resolution (X's Xft.dpi), or 0 where it names none. Asked before Qt starts,
     // on a connection of its own.
     static int DisplayResolution();
-    // How the Wayland session shows its outputs and X's screen. Asked before Qt starts, on
-    // connections of its own.
-    static TDisplayScales DisplayScales();
+    // How the Wayland session shows its outputs, and the width of X's screen (0: unknown). Asked
+    // before Qt starts, each on a connection of its own.
+    static TWaylandOutputs WaylandOutputs();
+    static int XScreenWidth();
     // Starts Qt as planned: on the first of the platforms that opens, else on none (see
     // ReachedDisplay). Qt's messages meanwhile are held until EndHoldingStartMessages.
     explicit ApplicationPeer(const TStartPlan& plan);

@@ -107,12 +107,14 @@ struct TStartEnvironment {
 // display was reached.
 enum class TPlatform { UsersChoice, X11, Wayland, NoDisplay };
 
-// How a Wayland session shows its outputs, and X's screen in them (XWayland's), in the screen's
-// pixels per logical pixel: at 1.5 (a fractional scale of GNOME's or KDE's), X's screen at 1 is
-// enlarged by the compositor, and at 2 (GNOME's own scaling of X) reduced.
-struct TDisplayScales {
-    double Outputs = 0; // the outputs' one scale; 0: unknown, or outputs of different scales
-    double X = 0;       // X's screen's width over the outputs' logical layout's; 0: unknown
+// How a Wayland session shows its outputs: the screen's pixels per logical pixel, where all outputs
+// share one (0: unknown, or outputs of different scales), and the width of the outputs' logical
+// layout (0: unknown). X's screen (XWayland's) is shown at that scale, or enlarged to it from 1 (a
+// fractional scale of GNOME's or KDE's), or reduced to it from 2 (GNOME's own scaling of X): X's
+// screen's width over the logical layout's tells which.
+struct TWaylandOutputs {
+    double Scale = 0;
+    int LogicalWidth = 0;
 };
 
 // How the application starts Qt.
@@ -161,10 +163,12 @@ struct TTitleBar {
 };
 
 // The library's choices for Qt's start, from the environment and the window systems the program
-// prefers. `displayDpi` answers the display's own resolution, `displayScales` how a Wayland session
-// shows its outputs and X's screen; each is asked only where it is needed.
+// prefers. `displayDpi` answers the display's own resolution, `waylandOutputs` how a Wayland session
+// shows its outputs, `xScreenWidth` the width of X's screen (0: unknown); each is asked only where
+// it is needed.
 TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
-                     const std::function<int()>& displayDpi, const std::function<TDisplayScales()>& displayScales);
+                     const std::function<int()>& displayDpi, const std::function<TWaylandOutputs()>& waylandOutputs,
+                     const std::function<int()>& xScreenWidth);
 
 
 // The title bar the library draws where it draws windows' frames: as GNOME's for a dialog, the

@@ -8,7 +8,8 @@
 
 vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::vector<TWindowSystem>& preferred,
                                const std::function<int()>& displayDpi,
-                               const std::function<TDisplayScales()>& displayScales)
+                               const std::function<TWaylandOutputs()>& waylandOutputs,
+                               const std::function<int()>& xScreenWidth)
 {
     // The user's choice, else the window systems preferred whose displays are named; then none, so
     // that a start that reaches no display can say so (Qt would end the process).
@@ -27,10 +28,16 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
     // scaling themselves, or no scale at all), X keeps what only it lets a program do.
     const auto x = std::find(plan.Platforms.begin(), plan.Platforms.end(), TPlatform::X11);
     const auto wayland = std::find(plan.Platforms.begin(), plan.Platforms.end(), TPlatform::Wayland);
+    // Scales within a hundredth are one: a compositor rounds the logical size to whole pixels. At
+    // a scale of 1, X's screen is shown at 1, and is not asked.
+    const auto differ = [](double a, double b) { return std::abs(a - b) >= 0.01; };
     if (x < wayland && wayland != plan.Platforms.end()) {
-        const TDisplayScales scales = displayScales();
-        if (scales.Outputs > 0 && scales.X > 0 && std::abs(scales.Outputs - scales.X) >= 0.01)
-            std::rotate(x, wayland, wayland + 1);
+        const TWaylandOutputs outputs = waylandOutputs();
+        if (outputs.Scale > 0 && outputs.LogicalWidth > 0 && differ(outputs.Scale, 1)) {
+            const int xWidth = xScreenWidth();
+            if (xWidth > 0 && differ(outputs.Scale, static_cast<double>(xWidth) / outputs.LogicalWidth))
+                std::rotate(x, wayland, wayland + 1);
+        }
     }
     plan.Platforms.push_back(TPlatform::NoDisplay);
     // On X, the forms scale to the screen's resolution, as the platform's do, and Qt scales nothing.

@@ -312,11 +312,14 @@ int ApplicationPeer::DisplayResolution()
     return XResourceDpi();
 }
 
-TDisplayScales ApplicationPeer::DisplayScales()
+TWaylandOutputs ApplicationPeer::WaylandOutputs()
 {
-    const WaylandOutputs outputs = ReadWaylandOutputs();
-    const int xWidth = outputs.LogicalWidth > 0 ? XScreenWidth() : 0;
-    return {.Outputs = outputs.Scale, .X = xWidth > 0 ? static_cast<double>(xWidth) / outputs.LogicalWidth : 0};
+    return ReadWaylandOutputs();
+}
+
+int ApplicationPeer::XScreenWidth()
+{
+    return vcl::XScreenWidth();
 }
 
 ApplicationPeer::ApplicationPeer(const TStartPlan& plan) : qt_(std::make_unique<QtState>(plan))

@@ -124,7 +124,7 @@ const zxdg_output_v1_listener kLogicalListener = {
 } // namespace
 #endif
 
-WaylandOutputs ReadWaylandOutputs()
+TWaylandOutputs ReadWaylandOutputs()
 {
 #if defined(VCL_HAS_WAYLAND_CLIENT) && defined(VCL_HAS_XDG_OUTPUT)
     wl_display* display = wl_display_connect(nullptr);
@@ -178,7 +178,7 @@ WaylandOutputs ReadWaylandOutputs()
     // Scales within a hundredth are one: a compositor rounds the logical size to whole pixels.
     const double scale = shown.front().scale;
     const bool one = std::all_of(shown.begin(), shown.end(), [scale](const Shown& s) { return std::abs(s.scale - scale) < 0.01; });
-    WaylandOutputs read{.Scale = one ? scale : 0};
+    TWaylandOutputs read{.Scale = one ? scale : 0};
     int left = shown.front().left, right = shown.front().right;
     for (const Shown& s : shown) {
         left = std::min(left, s.left);

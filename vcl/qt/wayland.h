@@ -14,15 +14,9 @@ namespace vcl {
 // then asks it to do; false off Wayland.
 bool CompositorDrawsFrames();
 
-// How the Wayland compositor that WAYLAND_DISPLAY names shows its outputs: the screen's pixels per
-// logical pixel, where all outputs share one (0: unknown, or outputs of different scales), and the
-// width of the outputs' logical layout (0: unknown). Asked on a connection of its own, before Qt
-// starts.
-struct WaylandOutputs {
-    double Scale = 0;
-    int LogicalWidth = 0;
-};
-WaylandOutputs ReadWaylandOutputs();
+// How the Wayland compositor that WAYLAND_DISPLAY names shows its outputs, asked on a connection of
+// its own, before Qt starts.
+TWaylandOutputs ReadWaylandOutputs();
 
 // Frames a top-level window with a title bar of the library's own, as `design` has it, and nothing
 // else (no resizing, no maximising), as a dialog frame on X. The bar takes the top of the window,

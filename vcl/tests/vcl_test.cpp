@@ -256,7 +256,8 @@ struct StartCase {
     vcl::TStartEnvironment environment;
     std::vector<TWindowSystem> preferred;
     int displayDpi; // what the display names; -1: it must not be asked
-    std::optional<vcl::TDisplayScales> scales; // how a Wayland session shows things; none: not to be asked
+    std::optional<vcl::TWaylandOutputs> outputs; // how a Wayland session shows them; none: not to be asked
+    int xWidth;                                  // X's screen's width; -1: it must not be asked
     std::vector<vcl::TPlatform> platforms;
     bool qtScalingOff;
     int fontDpi;
@@ -266,46 +267,52 @@ using enum TWindowSystem;
 using Tried = vcl::TPlatform;
 constexpr vcl::TStartEnvironment kBothNamed{.XDisplayNamed = true, .WaylandDisplayNamed = true};
 const StartCase kStartCases[] = {
-    {"no display named", {}, {X11, Wayland}, -1, {}, {Tried::NoDisplay}, true, 0},
-    {"both named, nothing scaled: the program's order", kBothNamed, {X11, Wayland}, -1, {{1, 1}},
+    {"no display named", {}, {X11, Wayland}, -1, {}, -1, {Tried::NoDisplay}, true, 0},
+    {"both named, nothing scaled: the program's order, X not asked", kBothNamed, {X11, Wayland}, -1, {{1, 1280}}, -1,
      {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
     {"both named, X's screen enlarged to a scale of 1.5 (GNOME's, KDE's scaling X)", kBothNamed, {X11, Wayland}, -1,
-     {{1.5, 1}}, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
-    {"both named, X's screen at 2 reduced to 1.5 (GNOME's scaling of X)", kBothNamed, {X11, Wayland}, -1, {{1.5, 2}},
-     {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
-    {"both named, X's screen enlarged to a scale of 2", kBothNamed, {X11, Wayland}, -1, {{2, 1}},
+     {{1.5, 1680}}, 1680, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
+    {"both named, X's screen at 2 reduced to 1.5 (GNOME's scaling of X)", kBothNamed, {X11, Wayland}, -1,
+     {{1.5, 1680}}, 3360, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
+    {"both named, X's screen enlarged to a scale of 2", kBothNamed, {X11, Wayland}, -1, {{2, 1260}}, 1260,
      {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
     {"both named, X's screen at the outputs' 1.5 (KDE's X programs scaling themselves)", kBothNamed, {X11, Wayland},
-     -1, {{1.5, 1.5}}, {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
-    {"both named, outputs of different scales", kBothNamed, {X11, Wayland}, -1, {{0, 1}},
+     -1, {{1.5, 1680}}, 2520, {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
+    {"both named, the logical width rounded to whole pixels", kBothNamed, {X11, Wayland}, -1, {{1.25, 2015}}, 2520,
      {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
-    {"both named, Wayland preferred", kBothNamed, {Wayland, X11}, -1, {}, {Tried::Wayland, Tried::X11, Tried::NoDisplay},
-     false, 0},
-    {"only Wayland named", {.WaylandDisplayNamed = true}, {X11, Wayland}, -1, {}, {Tried::Wayland, Tried::NoDisplay},
-     false, 0},
-    {"the user's platform", {.UserChosePlatform = true, .XDisplayNamed = true}, {X11}, -1, {},
+    {"both named, X's screen unknown", kBothNamed, {X11, Wayland}, -1, {{1.5, 1680}}, 0,
+     {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
+    {"both named, outputs of different scales: X not asked", kBothNamed, {X11, Wayland}, -1, {{0, 3000}}, -1,
+     {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
+    {"both named, the outputs unknown", kBothNamed, {X11, Wayland}, -1, {{0, 0}}, -1,
+     {Tried::X11, Tried::Wayland, Tried::NoDisplay}, true, 0},
+    {"both named, Wayland preferred", kBothNamed, {Wayland, X11}, -1, {}, -1,
+     {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
+    {"only Wayland named", {.WaylandDisplayNamed = true}, {X11, Wayland}, -1, {}, -1,
+     {Tried::Wayland, Tried::NoDisplay}, false, 0},
+    {"the user's platform", {.UserChosePlatform = true, .XDisplayNamed = true}, {X11}, -1, {}, -1,
      {Tried::UsersChoice, Tried::NoDisplay}, true, 0},
-    {"the user's Wayland: Qt scales", {.UserChosePlatform = true, .UsersPlatformIsWayland = true}, {X11}, -1, {},
+    {"the user's Wayland: Qt scales", {.UserChosePlatform = true, .UsersPlatformIsWayland = true}, {X11}, -1, {}, -1,
      {Tried::UsersChoice, Tried::NoDisplay}, false, 0},
     {"the user's own scaling stands", {.XDisplayNamed = true, .UserSetQtScaling = true, .ScaleFactor = 2}, {X11},
-     -1, {}, {Tried::X11, Tried::NoDisplay}, false, 0},
-    {"a factor on X: the display's resolution times it", {.XDisplayNamed = true, .ScaleFactor = 2}, {X11}, 144, {},
+     -1, {}, -1, {Tried::X11, Tried::NoDisplay}, false, 0},
+    {"a factor on X: the display's resolution times it", {.XDisplayNamed = true, .ScaleFactor = 2}, {X11}, 144, {}, -1,
      {Tried::X11, Tried::NoDisplay}, true, 288},
     {"a factor on X, a resolution of Qt's given", {.XDisplayNamed = true, .ScaleFactor = 1.5, .FontDpi = 120},
-     {X11}, -1, {}, {Tried::X11, Tried::NoDisplay}, true, 180},
-    {"a factor on X, no resolution named: Qt's 96", {.XDisplayNamed = true, .ScaleFactor = 1.25}, {X11}, 0, {},
+     {X11}, -1, {}, -1, {Tried::X11, Tried::NoDisplay}, true, 180},
+    {"a factor on X, no resolution named: Qt's 96", {.XDisplayNamed = true, .ScaleFactor = 1.25}, {X11}, 0, {}, -1,
      {Tried::X11, Tried::NoDisplay}, true, 120},
     {"a factor on the user's X platform", {.UserChosePlatform = true, .UsersPlatformIsX = true, .ScaleFactor = 2},
-     {Wayland}, 96, {}, {Tried::UsersChoice, Tried::NoDisplay}, true, 192},
+     {Wayland}, 96, {}, -1, {Tried::UsersChoice, Tried::NoDisplay}, true, 192},
     {"a factor on Wayland stays Qt's", {.XDisplayNamed = true, .WaylandDisplayNamed = true, .ScaleFactor = 2},
-     {Wayland, X11}, -1, {}, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
+     {Wayland, X11}, -1, {}, -1, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
 };
 
 TEST(Start, PlatformsAndScalingFollowTheEnvironment)
 {
     for (const StartCase& start : kStartCases) {
         SCOPED_TRACE(start.what);
-        int dpiAsked = 0, scalesAsked = 0;
+        int dpiAsked = 0, outputsAsked = 0, xAsked = 0;
         const vcl::TStartPlan plan = vcl::PlanStart(
             start.environment, start.preferred,
             [&] {
@@ -313,14 +320,19 @@ TEST(Start, PlatformsAndScalingFollowTheEnvironment)
                 return start.displayDpi;
             },
             [&] {
-                ++scalesAsked;
-                return start.scales.value_or(vcl::TDisplayScales{});
+                ++outputsAsked;
+                return start.outputs.value_or(vcl::TWaylandOutputs{});
+            },
+            [&] {
+                ++xAsked;
+                return start.xWidth;
             });
         EXPECT_EQ(plan.Platforms, start.platforms);
         EXPECT_EQ(plan.QtScalingOff, start.qtScalingOff);
         EXPECT_EQ(plan.FontDpi, start.fontDpi);
         EXPECT_EQ(dpiAsked, start.displayDpi < 0 ? 0 : 1) << "the display's resolution asked only where needed";
-        EXPECT_EQ(scalesAsked, start.scales ? 1 : 0) << "the session's scales asked only where needed";
+        EXPECT_EQ(outputsAsked, start.outputs ? 1 : 0) << "the session's outputs asked only where needed";
+        EXPECT_EQ(xAsked, start.xWidth < 0 ? 0 : 1) << "X's screen asked only where needed";
     }
 }
 
