@@ -119,7 +119,10 @@ public:
             Outline(painter, option->rect, Boundary(Around(widget, option->palette)), 1);
             return;
         case PE_PanelLineEdit:
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            // The field's face, its edge over it. Not the style's panel: its frame lies wholly
+            // under the edge, and Fusion's, an outline and a shadow drawn antialiased, is four
+            // fifths of the cost of painting an edit.
+            painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
             FieldEdge(option, painter, widget);
             return;
         default:
