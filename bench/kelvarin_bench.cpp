@@ -68,8 +68,10 @@ BENCHMARK_CAPTURE(Convert, forward, true, u"alpha.kelvarin.test")->MeasureProces
 BENCHMARK_CAPTURE(Convert, forward_nxdomain, true, u"nosuch.kelvarin.test")->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(Convert, no_data_warning, false, u"192.168.1.x")->MeasureProcessCPUTime();
 
-// What a conversion costs besides the resolver, each alone: its log line, and the repaint of the
-// result field that a reverse lookup makes before it asks (the design's "ホスト検索中").
+// What a conversion costs besides the resolver, each alone: its log line; the library's hand-over
+// of the call to its thread and back; and the repaint a reverse lookup makes before it asks (the
+// design's "ホスト検索中"), which paints what is pending then: the result field, and the log line
+// of the conversion before.
 void LogLine(benchmark::State& state)
 {
     int done = 0;
@@ -83,7 +85,6 @@ void LogLine(benchmark::State& state)
 }
 BENCHMARK(LogLine)->MeasureProcessCPUTime();
 
-// The library's hand-over of a blocking call to its thread and back, the call doing nothing.
 void BlockingCall(benchmark::State& state)
 {
     for (auto _ : state)
@@ -94,11 +95,18 @@ BENCHMARK(BlockingCall)->MeasureProcessCPUTime();
 
 void DesignedRepaint(benchmark::State& state)
 {
+    int done = 0;
     for (auto _ : state) {
-        Form1->Edit3->SetText(u"ホスト検索中");
-        Application->ProcessMessages();
+        state.PauseTiming();
         Form1->Edit3->SetText(u"alpha.kelvarin.test");
+        Form1->Memo1->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+        if (++done % 1000 == 0)
+            Form1->Button4Click(Form1);
+        Form1->Edit3->SetText(u"ホスト検索中");
+        state.ResumeTiming();
+        Application->ProcessMessages();
     }
+    Form1->Button4Click(Form1);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DesignedRepaint)->MeasureProcessCPUTime();

@@ -19,4 +19,4 @@ e2e_packages=(xvfb openbox python3-xlib python3-pyatspi python3-pil at-spi2-core
 package_packages=(dpkg-dev file binutils git)
 package_check_packages=(lintian appstream man-db desktop-file-utils locales)
 fuzz_packages=(clang libclang-rt-dev)
-bench_packages=(libbenchmark-dev hyperfine time xvfb valgrind)
+bench_packages=(libbenchmark-dev hyperfine time xvfb valgrind strace)
