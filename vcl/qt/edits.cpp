@@ -149,11 +149,11 @@ void CustomEditPeer::ShareSelection() const
 bool CustomEditPeer::TranslateMouse(QEvent* event)
 {
     auto& front = static_cast<TCustomEdit&>(front_);
-    const auto* mouse = static_cast<const QMouseEvent*>(event);
     bool taken = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
         const QPoint point = mouse->position().toPoint();
@@ -166,6 +166,7 @@ bool CustomEditPeer::TranslateMouse(QEvent* event)
         return taken;
     }
     case QEvent::MouseMove: {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
         const int at = CaretAt(mouse->position().toPoint());
@@ -173,7 +174,7 @@ bool CustomEditPeer::TranslateMouse(QEvent* event)
         return taken;
     }
     case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton)
+        if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
             Dispatch([&] { front.MouseUp(); });
         return false;
     default:
