@@ -1,7 +1,9 @@
-# The Debian packages the build, the tests and the fuzz runs need, by name (sourced by the scripts).
+# The Debian packages the program, the tests and the fuzz runs need, by name (sourced by the
+# scripts). What the build needs is debian/control's (scripts/ensure-packages --build-deps); what the
+# program needs to run beside its libraries is the package's Depends there too: the Japanese gothic
+# it shows its texts in, and Qt's Japanese translations.
 # shellcheck shell=bash
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-private-dev libxcb1-dev libxcb-xkb-dev libwayland-dev
-                libwayland-bin wayland-protocols qt6-svg-dev fonts-ipafont-gothic qt6-translations-l10n)
+run_packages=(fonts-ipafont-gothic qt6-translations-l10n)
 test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils plasma-wayland-protocols)
 # The end-to-end tests: an X server and a window manager, X input and cursor from Python, the
 # accessibility bus through which they read the controls, a Wayland compositor with XWayland and
@@ -15,8 +17,7 @@ e2e_packages=(xvfb openbox python3-xlib python3-pyatspi python3-pil at-spi2-core
               ibus gir1.2-ibus-1.0 xsel kde-style-breeze qt6ct qt6-gtk-platformtheme gnome-shell kwin-wayland
               kwin-style-breeze orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
               xdg-desktop-portal xdg-desktop-portal-gnome)
-# Making the Debian package, and checking it as a distribution would.
-package_packages=(dpkg-dev file binutils git)
-package_check_packages=(lintian appstream man-db desktop-file-utils locales)
+# Checking the Debian package as a distribution would, and testing it as installed.
+package_check_packages=(lintian appstream man-db desktop-file-utils locales autopkgtest)
 fuzz_packages=(clang libclang-rt-dev)
 bench_packages=(libbenchmark-dev hyperfine time xvfb valgrind strace)
