@@ -124,6 +124,19 @@ void TApplication::Initialize()
     // minimise, maximise and resizing whatever the window asks for. Asked once: the platform, and
     // what the compositor offers, stay for the run.
     drawsFrames_ = peer_->OnWayland() && !peer_->FramesTurnedOff() && !peer_->CompositorDrawsFrames();
+    desktopNamesHighContrast_ = DesktopNamesHighContrast();
+    peer_->FollowDesktopColors([this] { DesktopColorsChanged(); });
+}
+
+void TApplication::DesktopColorsChanged()
+{
+    // Qt may tell the application after its widgets, which then went by the answer kept: where the
+    // answer changed, every form makes its colours readable again.
+    const bool names = DesktopNamesHighContrast();
+    if (names == std::exchange(desktopNamesHighContrast_, names))
+        return;
+    for (TForm* form : forms_)
+        form->ColorsChanged();
 }
 
 bool TApplication::SetLanguage(const String& language)
@@ -314,25 +327,37 @@ bool TApplication::ShowingModalBox() const
     return Screen && Screen->BoxOpen();
 }
 
+namespace {
+
+// GTK's high-contrast themes: "HighContrast", "HighContrastInverse".
+bool HighContrastTheme(std::string_view theme)
+{
+    constexpr std::string_view prefix = "highcontrast";
+    return theme.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), theme.begin(),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+} // namespace
+
 bool TApplication::HighContrastWanted() const
 {
     if (!peer_)
         return false;
     if (peer_->QtContrastPreferenceHigh())
         return true;
-    // Where Qt does not know (before 6.10), or is not told (no desktop portal): GTK's high-contrast
-    // themes ("HighContrast", "HighContrastInverse"), named for the program, or by the desktop in
-    // X's settings, as GNOME's settings daemon names "HighContrast" while its switch is on.
-    const auto highContrast = [](std::string_view theme) {
-        constexpr std::string_view prefix = "highcontrast";
-        return theme.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), theme.begin(),
-                          [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
-    };
-    if (const char* named = std::getenv("GTK_THEME"); named && highContrast(named))
+    // Where Qt does not know (before 6.10), or is not told (no desktop portal): a high-contrast GTK
+    // theme named for the program, or by the desktop in X's settings, as GNOME's settings daemon
+    // names "HighContrast" while its switch is on.
+    if (const char* named = std::getenv("GTK_THEME"); named && HighContrastTheme(named))
         return true;
+    return desktopNamesHighContrast_;
+}
+
+bool TApplication::DesktopNamesHighContrast() const
+{
     const std::optional<std::string> desktop = vcl::XSettingText(peer_->DesktopSettings(), "Net/ThemeName");
-    return desktop && highContrast(*desktop);
+    return desktop && HighContrastTheme(*desktop);
 }
 
 void TApplication::ShowException(const Exception& exception)

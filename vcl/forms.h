@@ -255,7 +255,8 @@ public:
     TMessageBoxSeam SetMessageBoxSeam(TMessageBoxSeam seam);
 
     // Whether the user asks the desktop for high contrast: Qt's contrast preference where Qt knows
-    // it, else a high-contrast GTK theme, named for the program or by the desktop.
+    // it, else a high-contrast GTK theme, named for the program or by the desktop (asked of the
+    // desktop as the application starts and when the desktop's colours change).
     bool HighContrastWanted() const;
 
     // Whether the library draws the frames of its windows, as the window system draws none.
@@ -271,6 +272,9 @@ private:
     // Keeps the form's close request where another handler runs beside the request's own, until
     // that handler has returned (its command ends first); returns whether it kept it.
     bool KeepCloseRequest(TForm& form);
+    // Whether the desktop names a high-contrast theme in X's settings.
+    bool DesktopNamesHighContrast() const;
+    void DesktopColorsChanged();
 
     std::unique_ptr<vcl::ApplicationPeer> peer_;
     std::vector<TWindowSystem> windowSystems_{TWindowSystem::Wayland, TWindowSystem::X11};
@@ -279,6 +283,9 @@ private:
     bool terminated_ = false;
     TMessageBoxSeam seam_;
     bool drawsFrames_ = false;
+    // The desktop's answer, kept: the controls ask at each change of their colours, several times
+    // as a window opens, and each time it was three round trips to the X server.
+    bool desktopNamesHighContrast_ = false;
     // Whether the window system repeats held keys with presses alone (X, where it agreed to).
     bool repeatsAsPressesAlone_ = false;
     // The keys down as the window system reports them, before any input method.

@@ -322,6 +322,8 @@ public:
     // Hands `report` every key press and release that the window system reports to the
     // application's windows, by its own code for the key, before an input method sees it (X's).
     void FollowKeys(std::function<void(unsigned code, bool pressed, unsigned long time)> report);
+    // Calls `changed` (through Dispatch) after each change of the desktop's colours.
+    void FollowDesktopColors(std::function<void()> changed);
 
     String Name() const;
     void SetName(const String& name);

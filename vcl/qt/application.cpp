@@ -251,6 +251,27 @@ private:
 
 } // namespace
 
+// The application's door for a change of the desktop's colours: Qt tells the application object
+// itself once for each change, beside each widget.
+class DesktopColours : public QObject {
+public:
+    explicit DesktopColours(std::function<void()> changed) : changed_(std::move(changed)) { qApp->installEventFilter(this); }
+    ~DesktopColours() override { qApp->removeEventFilter(this); }
+    DesktopColours(const DesktopColours&) = delete;
+    DesktopColours& operator=(const DesktopColours&) = delete;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            Dispatch(changed_);
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 // Qt's application object with the arguments it keeps references to for its lifetime: the program's
 // path and the platforms to try. No command line of the user's reaches Qt.
 struct ApplicationPeer::QtState {
@@ -267,6 +288,8 @@ struct ApplicationPeer::QtState {
     KeysOfBox keysOfBox;
     // The keys as the window system reports them, once the front follows them.
     std::unique_ptr<WindowSystemKeys> windowSystemKeys;
+    // The changes of the desktop's colours, once the front follows them.
+    std::unique_ptr<DesktopColours> desktopColours;
     Worker worker;
 };
 
@@ -349,6 +372,11 @@ bool ApplicationPeer::AskForRepeatsAsPresses()
 void ApplicationPeer::FollowKeys(std::function<void(unsigned code, bool pressed, unsigned long time)> report)
 {
     qt_->windowSystemKeys = std::make_unique<WindowSystemKeys>(std::move(report));
+}
+
+void ApplicationPeer::FollowDesktopColors(std::function<void()> changed)
+{
+    qt_->desktopColours = std::make_unique<DesktopColours>(std::move(changed));
 }
 
 bool ApplicationPeer::ReachedDisplay() const
