@@ -319,7 +319,17 @@ vcl::TTitleBar vcl::LibrarysTitleBar(bool closeBox)
             .Title = clCaptionText,
             .InactiveTitle = clInactiveCaptionText,
             .Rule = clBtnShadow,
-            .Edge = clBtnShadow};
+            .Edge = clBtnShadow,
+            .Field = clWindow};
+}
+
+TColor vcl::FrameEdge(TColor edge, TColor face, TColor field)
+{
+    const TColor onFace = ReadableBackground(edge, face, kBoundaryContrast);
+    if (ContrastRatio(onFace, field) >= kBoundaryContrast)
+        return onFace;
+    const TColor onBoth = ReadableBackground(onFace, field, kBoundaryContrast);
+    return ContrastRatio(onBoth, face) >= kBoundaryContrast ? onBoth : onFace;
 }
 
 bool TApplication::ShowingModalBox() const

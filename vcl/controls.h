@@ -61,6 +61,7 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
+constexpr TColor clWindow = clSystemColor | 5;               // the face of edits and lists
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clCaptionText = clSystemColor | 9;          // an active window's title
 constexpr TColor clBtnFace = clSystemColor | 15;             // the face of buttons and dialogs

@@ -173,9 +173,11 @@ def check_frames_stand_out(test, desktop, program):
 
 def check_outline_stands_out(test, pixels, outline, over):
     """Each outermost pixel of the window at `outline` (x, y, width, height) stands out at 3:1 from
-    the pixel just outside it: where that is of the window at `over` (a window of the same face),
-    by the edge alone (from the face beyond that window's own edge, where the two meet); where it is the desktop's, by the edge or the face just inside it, all but a
-    pixel in a hundred (where the rule under the title bar meets the edge, both dark)."""
+    the pixel just outside it, by the edge or by the face just inside it (where what lies behind is
+    a dark line: a control's boundary, a text): where that is of the window at `over` (a window of
+    the same face and fields), every one (from the face beyond that window's own edge, where the
+    two meet); where it is the desktop's, all but a pixel in a hundred (where the rule under the
+    title bar meets the edge, both dark)."""
     def behind_over(point):
         return over and over[0] <= point[0] < over[0] + over[2] and over[1] <= point[1] < over[1] + over[3]
     over_edge = {p for p, _, _ in ring(*over)} if over else set()
@@ -184,10 +186,12 @@ def check_outline_stands_out(test, pixels, outline, over):
         # Where the window behind shows its own edge there (the two windows meet), its face beyond.
         return (2 * outside[0] - pixel[0], 2 * outside[1] - pixel[1]) if outside in over_edge else outside
     ring_pixels = list(ring(*outline))
-    on_window = [p for p, outside, _ in ring_pixels
-                 if behind_over(outside) and contrast(pixels[p], pixels[beyond(p, outside)]) < 3.0]
+    def stands_out(pixel, outside, inside):
+        return max(contrast(pixels[pixel], pixels[outside]), contrast(pixels[inside], pixels[outside])) >= 3.0
+    on_window = [p for p, outside, inside in ring_pixels
+                 if behind_over(outside) and not stands_out(p, beyond(p, outside), inside)]
     test.assertEqual(on_window, [], f"the edge of the window at {outline} on the window behind it")
     on_desktop = [p for p, outside, inside in ring_pixels if not behind_over(outside) and
-                  max(contrast(pixels[p], pixels[outside]), contrast(pixels[inside], pixels[outside])) < 3.0]
+                  not stands_out(p, outside, inside)]
     test.assertLessEqual(len(on_desktop), len(ring_pixels) // 100,
                          f"the window at {outline} on the desktop, at {on_desktop[:20]}")

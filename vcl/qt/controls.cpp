@@ -47,6 +47,8 @@ std::optional<PaletteRole> DesktopRole(TColor color)
         return PaletteRole{QPalette::Current, QPalette::Button};
     case clBtnShadow:
         return PaletteRole{QPalette::Current, QPalette::Mid};
+    case clWindow:
+        return PaletteRole{QPalette::Current, QPalette::Base};
     case clWindowText:
         return PaletteRole{QPalette::Current, QPalette::WindowText};
     case clCaptionText:

@@ -341,9 +341,10 @@ private:
     // The edge, drawn on the window as it paints its face: four strips along its sides.
     void PaintEdge()
     {
-        const QColor face = DesktopColor(window_->palette(), design_.Face);
-        const QColor edge = ToQColor(ReadableBackground(FromQColor(DesktopColor(window_->palette(), design_.Edge)),
-                                                        FromQColor(face), kBoundaryContrast));
+        const QPalette& palette = window_->palette();
+        const QColor edge = ToQColor(FrameEdge(FromQColor(DesktopColor(palette, design_.Edge)),
+                                               FromQColor(DesktopColor(palette, design_.Face)),
+                                               FromQColor(DesktopColor(palette, design_.Field))));
         QPainter painter(window_);
         const QRect all = window_->rect();
         const int width = EdgeWidth();

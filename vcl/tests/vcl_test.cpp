@@ -1392,6 +1392,32 @@ const WordCase kWordCases[] = {
     {"ＨＯＳＴ名 www.e|xample.com", "ＨＯＳＴ名 [www.example.com]", "ＨＯＳＴ名 www.example.com|", "ＨＯＳＴ名 |www.example.com"},
 };
 
+// The edge round a window the library frames, against the faces that lie behind a box: its
+// window's face and fields, in the schemes' colours (0x00BBGGRR).
+TEST(FrameEdge, StandsOutFromTheFaceAndFromTheFieldsWhereOneColourDoesForBoth)
+{
+    struct Case {
+        const char* scheme;
+        TColor edge, face, field;
+        bool bothPossible;
+    };
+    for (const Case& c : {Case{"GNOME's, fields a shade darker than the face", 0x909090, 0xF8F9FA, 0xF4F5F6, true},
+                          Case{"Fusion's light, white fields", 0xA0A0A0, 0xEFEFEF, 0xFFFFFF, true},
+                          Case{"dark, fields darker", 0x606060, 0x353535, 0x2A2A2A, true},
+                          Case{"an edge already standing out from both", 0x505050, 0xF0F0F0, 0xFFFFFF, true},
+                          Case{"light face, black fields: no colour does for both", 0x909090, 0xF0F0F0, 0x000000, false}}) {
+        SCOPED_TRACE(c.scheme);
+        const TColor edge = vcl::FrameEdge(c.edge, c.face, c.field);
+        EXPECT_GE(ContrastRatio(edge, c.face), kBoundaryContrast);
+        if (c.bothPossible) {
+            EXPECT_GE(ContrastRatio(edge, c.field), kBoundaryContrast);
+        }
+        if (ContrastRatio(c.edge, c.face) >= kBoundaryContrast && ContrastRatio(c.edge, c.field) >= kBoundaryContrast) {
+            EXPECT_EQ(edge, c.edge) << "the design's own colour where it stands out";
+        }
+    }
+}
+
 TEST(Words, RunsBetweenBlanksAndLineEnds)
 {
     for (const WordCase& c : kWordCases) {
