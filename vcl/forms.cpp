@@ -67,7 +67,7 @@ void TForm::Place()
 {
     if (!position_)
         return;
-    auto [left, top] = *position_;
+    int left = position_->first, top = position_->second;
     vcl::FormPeer& peer = Peer();
     peer.Place(left, top);
     const TRect area = peer.WorkAreaAt(left, top);

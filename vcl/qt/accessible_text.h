@@ -18,6 +18,8 @@ namespace vcl {
 class AccessibleText : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
     using QAccessibleWidget::QAccessibleWidget;
+    // The widget's texts by kind (its name, its description) stay the widget's, beside the text's.
+    using QAccessibleWidget::text;
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
