@@ -7,6 +7,7 @@ it: XWayland's XTEST stays inside XWayland, short of what the shell draws itself
 import os
 import re
 import subprocess
+import time
 
 from Xlib import XK
 
@@ -180,7 +181,8 @@ class RemoteDesktop:
         self._park()
         self._session("NotifyPointerMotionRelative", "(dd)", float(x - self.corner[0]), float(y - self.corner[1]))
 
-    def button(self, number, down):
+    def button(self, number, down, after_ms=0):
+        time.sleep(after_ms / 1000)
         self._session("NotifyPointerButton", "(ib)", LINUX_BUTTONS[number], down)
 
     def flush(self):

@@ -9,6 +9,7 @@ applications") have them; its screen is taken through KWin's screenshot service.
 import os
 import re
 import subprocess
+import time
 
 from . import workarounds
 from .session import LINUX_BUTTONS, Bus, Desktop, XTest, end_recorded, log_end, telling, wait_until
@@ -125,7 +126,8 @@ class KWinInput(XTest):
     def move(self, x, y):
         self._send(f"move {x} {y}")
 
-    def button(self, number, down):
+    def button(self, number, down, after_ms=0):
+        time.sleep(after_ms / 1000)
         self._send(f"button {LINUX_BUTTONS[number]} {int(down)}")
 
     def key(self, keysym, down):

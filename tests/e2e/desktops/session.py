@@ -407,8 +407,10 @@ class Desktop:
         focus) and lets it go on to the window after, while keys go straight to the window: wait
         for the click's effect before pressing keys."""
         self.move_to(x, y)
-        for _ in range(times):
-            self.input.button(button, True)
+        for click in range(times):
+            # The clicks of a double click a tenth of a second apart, as a person's come: Qt 6.11
+            # takes a second press at the same instant as the first for a press of its own.
+            self.input.button(button, True, after_ms=100 if click else 0)
             self.input.button(button, False)
         self.input.flush()
 
@@ -516,8 +518,9 @@ class XTest:
     def move(self, x, y):
         xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
 
-    def button(self, number, down):
-        xtest.fake_input(self.x, X.ButtonPress if down else X.ButtonRelease, number)
+    def button(self, number, down, after_ms=0):
+        # XTEST's time is the server's delay before it takes the event, in milliseconds.
+        xtest.fake_input(self.x, X.ButtonPress if down else X.ButtonRelease, number, time=after_ms)
 
     def flush(self):
         self.x.sync()
