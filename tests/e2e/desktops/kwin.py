@@ -17,6 +17,9 @@ from .session import LINUX_BUTTONS, Bus, Desktop, XTest, end_recorded, log_end, 
 
 class KWin(Desktop):
     gives_focus = True
+    # The desktop portal, which a Plasma session runs (with KDE's back end, not installed here):
+    # Qt 6.9 and later register the program with it as it starts.
+    session_services = ("org.freedesktop.portal.Desktop",)
 
     def __init__(self, scale=1, x_scales_itself=True, **options):
         self.scale, self.x_scales_itself = scale, x_scales_itself
