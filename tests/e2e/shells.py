@@ -8,7 +8,7 @@ import os
 import shutil
 import tempfile
 
-from desktops import wait_until
+from desktops import wait_until, workarounds
 from looks import check_caption_reads, luminance, window_face
 from program import LAYOUTS, ProgramCase, queries_since, resolver_queries
 from waits import WaitJourneys
@@ -64,7 +64,8 @@ class ShellJourneys(WaitJourneys):
             self.assertNotIn(offered, actions, "a fixed-size dialog frame")
         self.assertEqual("MINIMIZE" in actions, self.MINIMIZE_OFFERED, "the shell's way with a minimise button")
         self.assertEqual(self.entry_of(window), APP_ID, "the desktop entry the shell knows the window by")
-        self.assertEqual(self.program.log(), "", "nothing written to the terminal as the program starts")
+        self.assertEqual(workarounds.qt_6_11_unanswered_atspi_call(self.program.log()), "",
+                         "nothing written to the terminal as the program starts")
 
     def test_converts_by_enter_and_by_a_click_hourglass_then_the_close_box(self):
         program, desktop = self.program, self.desktop

@@ -130,3 +130,12 @@ def orca_51_keys_reach_the_program(program, key):
             pressed[0] = time.monotonic()
         return False
     wait_until(selection_gone, 15, "a key to reach the program with Orca listening")
+
+
+def qt_6_11_unanswered_atspi_call(written):
+    """at-spi2-core 2.62 (Debian testing) asks each application for the address of its own
+    accessibility bus (GetApplicationBusAddress), which Qt 6.11's adaptor does not answer: Qt
+    writes a line about it as the program starts, whatever the program. That line is taken out of
+    what the program wrote; any other stays."""
+    return "".join(line for line in written.splitlines(keepends=True)
+                   if 'does not implement "GetApplicationBusAddress"' not in line)
