@@ -323,13 +323,14 @@ vcl::TTitleBar vcl::LibrarysTitleBar(bool closeBox)
             .Field = clWindow};
 }
 
-TColor vcl::FrameEdge(TColor edge, TColor face, TColor field)
+TColor vcl::FrameEdge(TColor edge, TColor face, std::span<const TColor> behind)
 {
-    const TColor onFace = ReadableBackground(edge, face, kBoundaryContrast);
-    if (ContrastRatio(onFace, field) >= kBoundaryContrast)
-        return onFace;
-    const TColor onBoth = ReadableBackground(onFace, field, kBoundaryContrast);
-    return ContrastRatio(onBoth, face) >= kBoundaryContrast ? onBoth : onFace;
+    TColor standing = ReadableBackground(edge, face, kBoundaryContrast);
+    for (const TColor colour : behind)
+        if (const TColor onBoth = ReadableBackground(standing, colour, kBoundaryContrast);
+            ContrastRatio(onBoth, face) >= kBoundaryContrast)
+            standing = onBoth;
+    return standing;
 }
 
 bool TApplication::ShowingModalBox() const

@@ -6,6 +6,7 @@
 #include "vcl/forms.h"
 
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -158,15 +159,17 @@ struct TTitleBar {
     // The line around the whole window, as the desktop's own frames have one, so that the window
     // stands out from what lies behind it (another window, of the same face and fields, the
     // desktop): a pixel wide at 96 dpi, more on denser screens, in the colour FrameEdge makes of
-    // it against the face and against `Field`, the face of a window's fields.
+    // it against the face and against `Field`, the face of a window's fields, as an active window
+    // and as an inactive one shows them (the window behind a box is inactive while it is open).
     TColor Edge = clDefault;
     TColor Field = clDefault;
 };
 
 // The colour of the line around a window the library frames: `edge`, made darker or lighter where
-// it would not stand out at kBoundaryContrast from the window's `face`, and then from `field`
-// where one colour does for both (what lies behind a box is mostly its window's face and fields).
-TColor FrameEdge(TColor edge, TColor face, TColor field);
+// it would not stand out at kBoundaryContrast from the window's `face`, and then from each of
+// `behind` where one colour does for it and the face (what lies behind a box is mostly its
+// window's face and fields).
+TColor FrameEdge(TColor edge, TColor face, std::span<const TColor> behind);
 
 // The library's choices for Qt's start, from the environment and the window systems the program
 // prefers. `displayDpi` answers the display's own resolution, `waylandOutputs` how a Wayland session

@@ -1401,13 +1401,14 @@ TEST(FrameEdge, StandsOutFromTheFaceAndFromTheFieldsWhereOneColourDoesForBoth)
         TColor edge, face, field;
         bool bothPossible;
     };
-    for (const Case& c : {Case{"GNOME's, fields a shade darker than the face", 0x909090, 0xF8F9FA, 0xF4F5F6, true},
+    for (const Case& c : {Case{"GNOME's, an inactive window's fields a shade darker", 0x909090, 0xF8F9FA, 0xF4F5F6, true},
                           Case{"Fusion's light, white fields", 0xA0A0A0, 0xEFEFEF, 0xFFFFFF, true},
                           Case{"dark, fields darker", 0x606060, 0x353535, 0x2A2A2A, true},
                           Case{"an edge already standing out from both", 0x505050, 0xF0F0F0, 0xFFFFFF, true},
                           Case{"light face, black fields: no colour does for both", 0x909090, 0xF0F0F0, 0x000000, false}}) {
         SCOPED_TRACE(c.scheme);
-        const TColor edge = vcl::FrameEdge(c.edge, c.face, c.field);
+        const TColor behind[] = {c.face, c.field};
+        const TColor edge = vcl::FrameEdge(c.edge, c.face, behind);
         EXPECT_GE(ContrastRatio(edge, c.face), kBoundaryContrast);
         if (c.bothPossible) {
             EXPECT_GE(ContrastRatio(edge, c.field), kBoundaryContrast);
