@@ -249,8 +249,6 @@ private:
     QtMessageHandler previous_;
 };
 
-} // namespace
-
 // The application's door for a change of the desktop's colours: Qt tells the application object
 // itself once for each change, beside each widget.
 class DesktopColours : public QObject {
@@ -271,6 +269,8 @@ protected:
 private:
     std::function<void()> changed_;
 };
+
+} // namespace
 
 // Qt's application object with the arguments it keeps references to for its lifetime: the program's
 // path and the platforms to try. No command line of the user's reaches Qt.
