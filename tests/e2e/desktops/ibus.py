@@ -24,24 +24,24 @@ def start(desktop, composing=False):
     desktop.env.update(IBUS_ADDRESS=address, IBUS_ADDRESS_FILE=address_file, QT_IM_MODULE="ibus")
     # The panel's bus connects once: to a daemon that listens.
     wait_until(lambda: answers(address), 30, "the ibus daemon to answer")
-    places = os.path.join(desktop.folder, "caret-places")
-    with open(places, "w", encoding="utf-8") as out:
-        desktop.start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_panel.py")], stdout=out,
-                      stderr=subprocess.STDOUT)
-    with telling(lambda: log_end(places)):
-        wait_until(lambda: "panel" in open(places, encoding="utf-8").read().splitlines(), 30,
-                   "the input method's panel to be the daemon's")
-
+    places = _start_part(desktop, "ibus_panel.py", "caret-places", "panel", "the input method's panel")
     if composing:
-        said = os.path.join(desktop.folder, "engine")
-        with open(said, "w", encoding="utf-8") as out:
-            desktop.start([sys.executable, os.path.join(os.path.dirname(__file__), "ibus_engine.py")], stdout=out,
-                          stderr=subprocess.STDOUT)
-        with telling(lambda: log_end(said)):
-            wait_until(lambda: "engine" in open(said, encoding="utf-8").read().splitlines(), 30,
-                       "the composing engine to be the daemon's")
+        _start_part(desktop, "ibus_engine.py", "engine", "engine", "the composing engine")
 
     def recorded():
         with open(places, encoding="utf-8") as f:
             return [tuple(int(v) for v in line.split()[1:]) for line in f if line.startswith("caret ")]
     return recorded
+
+
+def _start_part(desktop, script, output, ready, what):
+    """Starts one of the daemon's parts of the tests' own (`script`, beside this file), its output
+    into `output` in the desktop's folder, and waits for its line `ready`, which it writes once the
+    daemon has taken it; returns the output's path."""
+    path = os.path.join(desktop.folder, output)
+    with open(path, "w", encoding="utf-8") as out:
+        desktop.start([sys.executable, os.path.join(os.path.dirname(__file__), script)], stdout=out,
+                      stderr=subprocess.STDOUT)
+    with telling(lambda: log_end(path)):
+        wait_until(lambda: ready in open(path, encoding="utf-8").read().splitlines(), 30, f"{what} to be the daemon's")
+    return path
