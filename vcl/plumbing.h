@@ -108,15 +108,17 @@ struct TStartEnvironment {
 // display was reached.
 enum class TPlatform { UsersChoice, X11, Wayland, NoDisplay };
 
-// How a Wayland session shows its outputs: the screen's pixels per logical pixel, where all outputs
-// share one (0: unknown, or outputs of different scales), and the width of the outputs' logical
-// layout (0: unknown). X's screen (XWayland's) is shown at that scale, or enlarged to it from 1 (a
-// fractional scale of GNOME's or KDE's), or reduced to it from 2 (GNOME's own scaling of X): X's
-// screen's width over the logical layout's tells which.
-struct TWaylandOutputs {
+// How a Wayland session shows one of its outputs: the screen's pixels per logical pixel, and where
+// the output lies in the outputs' logical layout (its left and right edges). Where all outputs
+// share a scale, X's screen (XWayland's) is shown at it, or enlarged to it from 1 (a fractional
+// scale of GNOME's or KDE's), or reduced to it from 2 (GNOME's own scaling of X): X's screen's width
+// over the logical layout's tells which.
+struct TWaylandOutput {
     double Scale = 0;
-    int LogicalWidth = 0;
+    int Left = 0, Right = 0;
 };
+// Every output, or none where one of them is not known.
+using TWaylandOutputs = std::vector<TWaylandOutput>;
 
 // How the application starts Qt.
 struct TStartPlan {

@@ -33,10 +33,20 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
     const auto differ = [](double a, double b) { return std::abs(a - b) >= 0.01; };
     if (x < wayland && wayland != plan.Platforms.end()) {
         const TWaylandOutputs outputs = waylandOutputs();
-        if (outputs.Scale > 0 && outputs.LogicalWidth > 0 && differ(outputs.Scale, 1)) {
-            const int xWidth = xScreenWidth();
-            if (xWidth > 0 && differ(outputs.Scale, static_cast<double>(xWidth) / outputs.LogicalWidth))
-                std::rotate(x, wayland, wayland + 1);
+        if (!outputs.empty()) {
+            const double scale = outputs.front().Scale;
+            int left = outputs.front().Left, right = outputs.front().Right;
+            bool shared = true;
+            for (const TWaylandOutput& output : outputs) {
+                shared = shared && !differ(output.Scale, scale);
+                left = std::min(left, output.Left);
+                right = std::max(right, output.Right);
+            }
+            if (shared && scale > 0 && right > left && differ(scale, 1)) {
+                const int xWidth = xScreenWidth();
+                if (xWidth > 0 && differ(scale, static_cast<double>(xWidth) / (right - left)))
+                    std::rotate(x, wayland, wayland + 1);
+            }
         }
     }
     plan.Platforms.push_back(TPlatform::NoDisplay);

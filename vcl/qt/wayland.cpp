@@ -157,15 +157,13 @@ TWaylandOutputs ReadWaylandOutputs()
         }
     wl_display_roundtrip(display);
     // Each output's scale, and where it lies in the logical layout.
-    struct Shown {
-        double scale;
-        int left, right;
-    };
-    std::vector<Shown> shown;
+    TWaylandOutputs shown;
     for (Output& output : found.outputs) {
         const int width = output.turned ? output.height : output.width;
         if (output.logicalWidth > 0 && width > 0)
-            shown.push_back({static_cast<double>(width) / output.logicalWidth, output.x, output.x + output.logicalWidth});
+            shown.push_back({.Scale = static_cast<double>(width) / output.logicalWidth,
+                             .Left = output.x,
+                             .Right = output.x + output.logicalWidth});
         if (output.logical)
             zxdg_output_v1_destroy(output.logical);
         wl_output_destroy(output.output);
@@ -174,19 +172,9 @@ TWaylandOutputs ReadWaylandOutputs()
         zxdg_output_manager_v1_destroy(found.manager);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    if (shown.empty() || shown.size() != found.outputs.size())
+    if (shown.size() != found.outputs.size())
         return {};
-    // Scales within a hundredth are one: a compositor rounds the logical size to whole pixels.
-    const double scale = shown.front().scale;
-    const bool one = std::all_of(shown.begin(), shown.end(), [scale](const Shown& s) { return std::abs(s.scale - scale) < 0.01; });
-    TWaylandOutputs read{.Scale = one ? scale : 0};
-    int left = shown.front().left, right = shown.front().right;
-    for (const Shown& s : shown) {
-        left = std::min(left, s.left);
-        right = std::max(right, s.right);
-    }
-    read.LogicalWidth = right - left;
-    return read;
+    return shown;
 #else
     return {};
 #endif
