@@ -33,6 +33,15 @@ int ProgramMain()
         Application->SetIcon(IconImages());
         Application->CreateForm(Form1);
         Application->Run();
+    } catch (const EPlatformMissing& missing) {
+        // The display is there; what Qt needs to draw on it is not: the word names the package.
+        std::fputs(missing.System == TWindowSystem::Wayland
+                       ? "kelvarin: Wayland のディスプレイに表示する Qt のプラットフォームがありません。Debian の"
+                         "パッケージ qt6-wayland をインストールしてください。\n"
+                       : "kelvarin: X のディスプレイに表示する Qt のプラットフォームがありません。Debian の"
+                         "パッケージ libqt6gui6 を入れ直してください。\n",
+                   stderr);
+        return 1;
     } catch (const ENoDisplay&) {
         // Nothing can be shown: the word goes to the terminal, if any, and the exit status says it.
         std::fputs("kelvarin: ディスプレイを開けません。X の DISPLAY か Wayland の WAYLAND_DISPLAY に、開ける"

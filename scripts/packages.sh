@@ -1,7 +1,9 @@
 # The Debian packages the program, the tests and the fuzz runs need, by name (sourced by the
 # scripts). What the build needs is debian/control's (scripts/ensure-packages --build-deps); what the
 # program needs to run beside its libraries is the package's Depends there too: the Japanese gothic
-# it shows its texts in, and Qt's Japanese translations.
+# it shows its texts in; what it runs better with is its Recommends: Qt's Japanese translations
+# (without them Qt's own texts stay English, and it says so) and Qt's Wayland platform (without it,
+# X where X is reached; with a Wayland display alone it names the package and ends).
 # shellcheck shell=bash
 run_packages=(fonts-ipafont-gothic qt6-translations-l10n)
 test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-file-utils plasma-wayland-protocols)

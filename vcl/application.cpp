@@ -101,15 +101,17 @@ void TApplication::Initialize()
     if (peer_)
         return;
     using vcl::ApplicationPeer;
-    peer_ = std::make_unique<ApplicationPeer>(vcl::PlanStart(ApplicationPeer::StartEnvironment(), windowSystems_,
-                                                             ApplicationPeer::DisplayResolution,
-                                                             ApplicationPeer::WaylandOutputs,
-                                                             ApplicationPeer::XScreenWidth));
+    const vcl::TStartEnvironment environment = ApplicationPeer::StartEnvironment();
+    const vcl::TStartPlan plan = vcl::PlanStart(environment, windowSystems_, ApplicationPeer::DisplayResolution,
+                                                ApplicationPeer::WaylandOutputs, ApplicationPeer::XScreenWidth);
+    peer_ = std::make_unique<ApplicationPeer>(plan);
     // A start that reaches no display ends with the library's one word, not with Qt's several lines.
     const bool reached = peer_->ReachedDisplay();
     peer_->EndHoldingStartMessages(reached);
     if (!reached) {
         peer_.reset();
+        if (!plan.PlatformsMissing.empty())
+            throw EPlatformMissing(u"A display's platform is not installed", plan.PlatformsMissing.front());
         throw ENoDisplay(u"No display could be opened");
     }
     // X repeats a held key as a release and a press for each repeat, by default; the key strokes
@@ -123,7 +125,7 @@ void TApplication::Initialize()
     // has not turned them off, the library frames its windows: Qt's own frames there offer
     // minimise, maximise and resizing whatever the window asks for. Asked once: the platform, and
     // what the compositor offers, stay for the run.
-    drawsFrames_ = peer_->OnWayland() && !peer_->FramesTurnedOff() && !peer_->CompositorDrawsFrames();
+    drawsFrames_ = peer_->OnWayland() && !environment.FramesTurnedOff && !peer_->CompositorDrawsFrames();
     desktopNamesHighContrast_ = DesktopNamesHighContrast();
     peer_->FollowDesktopColors([this] { DesktopColorsChanged(); });
 }

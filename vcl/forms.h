@@ -174,6 +174,14 @@ public:
 // The window systems an application can show its windows on.
 enum class TWindowSystem { X11, Wayland };
 
+// Raised by Initialize in place of ENoDisplay where a display is named whose window system's Qt
+// platform is not installed, and no other display was reached.
+class EPlatformMissing : public ENoDisplay {
+public:
+    EPlatformMissing(const String& message, TWindowSystem system) : ENoDisplay(message), System(system) {}
+    TWindowSystem System;
+};
+
 
 // The application object: the program's forms, its event loop and its modal boxes. One lives for the
 // whole run (the program's main makes it, with the screen object); the global Application points to it.
@@ -190,7 +198,7 @@ public:
     // Initialize. Without a preference, Wayland comes first, as Qt takes it.
     void SetWindowSystems(std::vector<TWindowSystem> systems);
     // Starts the platform's side of the application; a second call does nothing. Raises ENoDisplay
-    // where no display can be opened.
+    // where no display can be opened (EPlatformMissing where a display's platform is missing).
     void Initialize();
     // The language of the texts the platform writes itself (an edit's menu, the buttons of boxes),
     // by its code ("ja"), and the face it writes them in; after Initialize. Returns false where the

@@ -364,8 +364,6 @@ public:
 
     // Whether the platform is Wayland, whose compositor may leave windows' frames to the program.
     bool OnWayland() const;
-    // Whether the user has asked Qt for windows without frames on Wayland.
-    bool FramesTurnedOff() const;
     // Whether the Wayland compositor draws the frames of windows (offers xdg-decoration).
     bool CompositorDrawsFrames() const;
 

@@ -101,6 +101,11 @@ struct TStartEnvironment {
     bool UserSetQtScaling = false;    // QT_ENABLE_HIGHDPI_SCALING, set either way
     double ScaleFactor = 0;           // QT_SCALE_FACTOR; 0 where unset or no positive number
     int FontDpi = 0;                  // QT_FONT_DPI; 0 where unset
+    bool FramesTurnedOff = false;     // QT_WAYLAND_DISABLE_WINDOWDECORATION: no frames on Wayland
+    // Qt's platform for a window system is not installed where Qt looks for its platforms (Debian's
+    // Qt ships Wayland's in a package of its own, which it does not pull in).
+    bool XPlatformMissing = false;
+    bool WaylandPlatformMissing = false;
 };
 
 // A platform Qt may start on: the one the user has chosen for Qt (as they wrote it, which may name
@@ -129,6 +134,8 @@ struct TStartPlan {
     bool QtScalingOff = false;
     // The resolution Qt draws at in place of the user's scale factor; 0 leaves both as they are.
     int FontDpi = 0;
+    // The window systems whose displays are named but whose Qt platform is missing: not tried.
+    std::vector<TWindowSystem> PlatformsMissing;
 };
 
 // A title bar of the library's own, where the window system draws none, as the library designs it

@@ -13,13 +13,21 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
 {
     // The user's choice, else the window systems preferred whose displays are named; then none, so
     // that a start that reaches no display can say so (Qt would end the process).
+    // A window system whose Qt platform is missing is not tried: Qt would go on to the next
+    // platform with the plan made for the first (its scaling on where X is reached in its place).
     TStartPlan plan;
     if (environment.UserChosePlatform)
         plan.Platforms.push_back(TPlatform::UsersChoice);
     else
-        for (const TWindowSystem system : preferred)
-            if (system == TWindowSystem::X11 ? environment.XDisplayNamed : environment.WaylandDisplayNamed)
-                plan.Platforms.push_back(system == TWindowSystem::X11 ? TPlatform::X11 : TPlatform::Wayland);
+        for (const TWindowSystem system : preferred) {
+            const bool x = system == TWindowSystem::X11;
+            if (!(x ? environment.XDisplayNamed : environment.WaylandDisplayNamed))
+                continue;
+            if (x ? environment.XPlatformMissing : environment.WaylandPlatformMissing)
+                plan.PlatformsMissing.push_back(system);
+            else
+                plan.Platforms.push_back(x ? TPlatform::X11 : TPlatform::Wayland);
+        }
     // Wayland before X where the compositor shows X's screen at another scale than its outputs'
     // (GNOME's and KDE's scales for the screen, with X's left at 1 or, GNOME's own scaling of X, at
     // 2): there a window drawn on X is enlarged or reduced, its text blurred. On Wayland Qt draws at

@@ -3,6 +3,7 @@ as the X server and the accessibility bus show them, and the queries it sends th
 `ProgramCase`, a test on a desktop its module starts once, with the program started afresh for
 each test."""
 import contextlib
+import glob
 import json
 import os
 import re
@@ -72,6 +73,16 @@ def queries_since(before):
     return resolver_queries()[len(before):]
 
 
+def without_waylands_platform(command):
+    """The command run where Qt finds no Wayland platform, as where Debian's qt6-wayland is not
+    installed: in a mount namespace of its own, each of Qt's Wayland platform plugins is an empty file."""
+    plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*.so")
+    if not plugins:
+        raise AssertionError("no Wayland platform of Qt's to hide")
+    mounts = " && ".join(f"mount --bind /dev/null {plugin}" for plugin in plugins)
+    return ["unshare", "--mount", "sh", "-c", f'{mounts} && exec "$@"', "sh", *command]
+
+
 class Program:
     """The program as its own process on the desktop."""
 
@@ -108,11 +119,14 @@ class Program:
             found = re.search(r"libQt6Core\.so\.6\.(\d+)", maps.read())
         return (6, int(found.group(1)))
 
+    def libraries(self):
+        """The files the running program has mapped (its libraries and plugins), by their paths."""
+        with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
+            return {line.split()[-1] for line in maps if line.split()[-1].startswith("/")}
+
     def platform_plugins(self):
         """The Qt platform plugins the running program has loaded, by their file names."""
-        with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
-            return sorted({re.search(r"[^/]+$", line.split()[-1]).group(0) for line in maps
-                           if "/plugins/platforms/" in line})
+        return sorted(os.path.basename(path) for path in self.libraries() if "/plugins/platforms/" in path)
 
     def wait_for_exit(self, timeout=10.0):
         try:

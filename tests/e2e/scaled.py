@@ -7,7 +7,7 @@ import unittest
 
 from desktops import wait_until
 from looks import caption_edge
-from program import Program, ProgramCase, designed_bounds
+from program import CAPTION, Program, ProgramCase, designed_bounds, without_waylands_platform
 from shells import start_shell
 
 SCALE = 1.5
@@ -22,8 +22,8 @@ def tearDownModule():
 
 
 class AtAFractionalScale(unittest.TestCase):
-    def start(self, env=None):
-        program = Program(ProgramCase.desktop, [os.environ["KELVARIN_PROGRAM"]], env)
+    def start(self, env=None, command=None):
+        program = Program(ProgramCase.desktop, command or [os.environ["KELVARIN_PROGRAM"]], env)
         self.addCleanup(program.stop)
         program.control("Edit1")  # shown, on the accessibility bus
         return program
@@ -57,6 +57,21 @@ class AtAFractionalScale(unittest.TestCase):
         program.set_text("Edit1", "10.1.2.3")
         program.press("Button1")
         wait_until(lambda: program.log_lines() == ["10.1.2.3  alpha.kelvarin.test"], what="the conversion")
+        program.press("Button3")
+        self.assertEqual(program.wait_for_exit(), 0)
+
+    def test_without_waylands_platform_on_x_where_assistive_technology_finds_it(self):
+        import pyatspi
+        program = self.start(command=without_waylands_platform([os.environ["KELVARIN_PROGRAM"]]))
+        self.assertEqual(program.platform_plugins(), ["libqxcb.so"])
+        window = program.wait_for_window()
+        left, top = ProgramCase.desktop.client_origin(window)
+        geometry = window.get_geometry()
+        frame = wait_until(lambda: next((w for w in program.accessible() if w is not None and w.name == CAPTION), None),
+                           what="the window on the accessibility bus")
+        box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertEqual((box.x, box.y, box.width, box.height), (left, top, geometry.width, geometry.height),
+                         "the window where X has it, in X's pixels, as Qt scales nothing")
         program.press("Button3")
         self.assertEqual(program.wait_for_exit(), 0)
 

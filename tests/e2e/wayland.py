@@ -3,11 +3,12 @@ captions, converts, and ends with exit code 0. The compositor (weston) draws no 
 library draws its windows' title bars: each offers the close box alone, as the frame does on X. The
 compositor takes no synthetic input, so the controls are worked through the accessibility bus, as a
 screen reader works them."""
+import os
 import unittest
 
 from desktops import wait_until
 from looks import check_frames_stand_out
-from program import CAPTION, ProgramCase
+from program import CAPTION, Program, ProgramCase, without_waylands_platform
 
 
 def title_bar(window):
@@ -39,6 +40,9 @@ class WaylandSession(ProgramCase):
         program.control("Edit1")
         self.assertTrue(any(plugin.startswith("libqwayland") for plugin in program.platform_plugins()),
                         program.platform_plugins())
+        # Qt links GLVND's libEGL; EGL's start would load a vendor's (libEGL_mesa) and a GPU's driver.
+        self.assertEqual([path for path in program.libraries() if "libEGL_" in path or "/dri/" in path], [],
+                         "a window drawn in memory starts no EGL")
         frame = [w for w in program.accessible() if w is not None and w.name == CAPTION][0]
         extents = frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         bar = title_bar(frame)
@@ -57,6 +61,14 @@ class WaylandSession(ProgramCase):
 
         program.press("Button3")
         self.assertEnds(program)
+
+    def test_without_waylands_platform_it_names_the_package_and_ends_with_one(self):
+        program = Program(ProgramCase.desktop, without_waylands_platform([os.environ["KELVARIN_PROGRAM"]]))
+        self.addCleanup(program.stop)
+        self.assertEqual(program.wait_for_exit(), 1, program.log())
+        lines = program.log().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("qt6-wayland", lines[0])
 
     def test_title_bars_offer_the_close_box_alone(self):
         program = self.program

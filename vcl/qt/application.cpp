@@ -10,15 +10,19 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPluginLoader>
 #include <QScreen>
 #include <QStyleHints>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
@@ -303,6 +307,11 @@ QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
         qputenv("QT_FONT_DPI", QByteArray::number(plan.FontDpi));
         qunsetenv("QT_SCALE_FACTOR");
     }
+    // Qt's own frames are never drawn: on Wayland the compositor frames the windows, or the library
+    // does (they are frameless to Qt), or the user has turned frames off. Said before Qt starts, Qt
+    // 6.4 does not load EGL and the GPU's driver to ask whether it could draw frames, work that a
+    // window drawn in memory never needs and whose driver keeps what it allocates to the end.
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     // Qt's GTK theme loads GTK, whose accessibility bridge would register the program with assistive
     // technology a second time, as an application without windows, beside Qt's own.
     qputenv("NO_AT_BRIDGE", "1");
@@ -315,19 +324,52 @@ QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
     return platforms.join(';');
 }
 
+namespace {
+
+// Whether a Qt platform plugin offering the platform's key is installed where Qt looks for one: the
+// folder QT_QPA_PLATFORM_PLUGIN_PATH names, and the platforms folder of each of Qt's library paths
+// (QT_PLUGIN_PATH's, Qt's own). Qt knows a plugin by the keys in its metadata, read here as Qt
+// reads them, without loading the plugin.
+bool PlatformInstalled(const QString& key)
+{
+    QStringList folders;
+    if (const QString named = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !named.isEmpty())
+        folders += named;
+    for (const QString& path : QCoreApplication::libraryPaths())
+        folders += path + QStringLiteral("/platforms");
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            const QJsonObject metadata = QPluginLoader(dir.filePath(file)).metaData();
+            if (metadata.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray().contains(key))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 TStartEnvironment ApplicationPeer::StartEnvironment()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     bool isNumber = false;
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    const bool xNamed = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool waylandNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Asked only where the answer can matter: a platform the user named is Qt's to find.
+    const bool asked = platform.isEmpty();
     return {.UserChosePlatform = !platform.isEmpty(),
             .UsersPlatformIsX = platform.startsWith("xcb"),
             .UsersPlatformIsWayland = platform.startsWith("wayland"),
-            .XDisplayNamed = !qEnvironmentVariableIsEmpty("DISPLAY"),
-            .WaylandDisplayNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+            .XDisplayNamed = xNamed,
+            .WaylandDisplayNamed = waylandNamed,
             .UserSetQtScaling = qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"),
             .ScaleFactor = isNumber && factor > 0 ? factor : 0,
-            .FontDpi = std::max(0, qEnvironmentVariableIntValue("QT_FONT_DPI"))};
+            .FontDpi = std::max(0, qEnvironmentVariableIntValue("QT_FONT_DPI")),
+            .FramesTurnedOff = qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0,
+            .XPlatformMissing = asked && xNamed && !PlatformInstalled(QStringLiteral("xcb")),
+            .WaylandPlatformMissing = asked && waylandNamed && !PlatformInstalled(QStringLiteral("wayland"))};
 }
 
 int ApplicationPeer::DisplayResolution()
@@ -488,11 +530,6 @@ int ApplicationPeer::LogicalDotsPerInch() const
 bool ApplicationPeer::OnWayland() const
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-bool ApplicationPeer::FramesTurnedOff() const
-{
-    return qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION");
 }
 
 bool ApplicationPeer::CompositorDrawsFrames() const

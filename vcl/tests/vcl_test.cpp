@@ -261,6 +261,7 @@ struct StartCase {
     std::vector<vcl::TPlatform> platforms;
     bool qtScalingOff;
     int fontDpi;
+    std::vector<TWindowSystem> missing = {};
 };
 
 using enum TWindowSystem;
@@ -309,6 +310,19 @@ const StartCase kStartCases[] = {
      {Wayland}, 96, {}, -1, {Tried::UsersChoice, Tried::NoDisplay}, true, 192},
     {"a factor on Wayland stays Qt's", {.XDisplayNamed = true, .WaylandDisplayNamed = true, .ScaleFactor = 2},
      {Wayland, X11}, -1, {}, -1, {Tried::Wayland, Tried::X11, Tried::NoDisplay}, false, 0},
+    {"X's screen enlarged, Wayland's platform missing: X with Qt's scaling off, outputs not asked",
+     {.XDisplayNamed = true, .WaylandDisplayNamed = true, .WaylandPlatformMissing = true}, {X11, Wayland}, -1, {}, -1,
+     {Tried::X11, Tried::NoDisplay}, true, 0, {Wayland}},
+    {"Wayland preferred, its platform missing: X with Qt's scaling off",
+     {.XDisplayNamed = true, .WaylandDisplayNamed = true, .WaylandPlatformMissing = true}, {Wayland, X11}, -1, {}, -1,
+     {Tried::X11, Tried::NoDisplay}, true, 0, {Wayland}},
+    {"only Wayland named, its platform missing: none tried", {.WaylandDisplayNamed = true, .WaylandPlatformMissing = true},
+     {X11, Wayland}, -1, {}, -1, {Tried::NoDisplay}, true, 0, {Wayland}},
+    {"X's platform missing: Wayland alone", {.XDisplayNamed = true, .WaylandDisplayNamed = true, .XPlatformMissing = true},
+     {X11, Wayland}, -1, {}, -1, {Tried::Wayland, Tried::NoDisplay}, false, 0, {X11}},
+    {"a platform missing for a display not named counts for nothing",
+     {.XDisplayNamed = true, .WaylandPlatformMissing = true}, {X11, Wayland}, -1, {}, -1, {Tried::X11, Tried::NoDisplay},
+     true, 0},
 };
 
 TEST(Start, PlatformsAndScalingFollowTheEnvironment)
@@ -333,6 +347,7 @@ TEST(Start, PlatformsAndScalingFollowTheEnvironment)
         EXPECT_EQ(plan.Platforms, start.platforms);
         EXPECT_EQ(plan.QtScalingOff, start.qtScalingOff);
         EXPECT_EQ(plan.FontDpi, start.fontDpi);
+        EXPECT_EQ(plan.PlatformsMissing, start.missing);
         EXPECT_EQ(dpiAsked, start.displayDpi < 0 ? 0 : 1) << "the display's resolution asked only where needed";
         EXPECT_EQ(outputsAsked, start.outputs ? 1 : 0) << "the session's outputs asked only where needed";
         EXPECT_EQ(xAsked, start.xWidth < 0 ? 0 : 1) << "X's screen asked only where needed";
