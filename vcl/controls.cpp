@@ -237,6 +237,15 @@ bool IsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
 bool IsBlank(char16_t c) { return c == u' '; }
 bool InWord(char16_t c) { return !IsBlank(c) && !IsLineEnd(c); }
 
+// Where the line at the caret position `at` of `text` starts and ends, without its line break.
+std::pair<int, int> LineAt(const String& text, int at)
+{
+    const auto lineStart = at > 0 ? text.find_last_of(u"\r\n", static_cast<std::size_t>(at - 1)) : String::npos;
+    const int start = lineStart == String::npos ? 0 : static_cast<int>(lineStart) + 1;
+    const auto lineEnd = text.find_first_of(u"\r\n", static_cast<std::size_t>(start));
+    return {start, lineEnd == String::npos ? static_cast<int>(text.size()) : static_cast<int>(lineEnd)};
+}
+
 } // namespace
 
 std::pair<int, int> TCustomEdit::WordAt(const String& text, int at)
@@ -317,19 +326,16 @@ bool TCustomEdit::MouseDown(int at, unsigned long time, int x, int y)
     if (!third)
         return false;
     // The line clicked on, without its line break.
-    const String text = vcl::PeerOf<vcl::CustomEditPeer>(*this).Text();
-    const auto lineStart = at > 0 ? text.find_last_of(u"\r\n", static_cast<std::size_t>(at - 1)) : String::npos;
-    const int start = lineStart == String::npos ? 0 : static_cast<int>(lineStart) + 1;
-    const auto lineEnd = text.find_first_of(u"\r\n", start);
-    Select(start, lineEnd == String::npos ? static_cast<int>(text.size()) : static_cast<int>(lineEnd));
+    dragFrom_ = LineAt(vcl::PeerOf<vcl::CustomEditPeer>(*this).Text(), at);
+    Select(dragFrom_.first, dragFrom_.second);
     drag_ = TDrag::Line;
     return true;
 }
 
 bool TCustomEdit::DoubleClicked(int at, unsigned long time, int x, int y)
 {
-    dragWord_ = WordAt(vcl::PeerOf<vcl::CustomEditPeer>(*this).Text(), at);
-    Select(dragWord_.first, dragWord_.second);
+    dragFrom_ = WordAt(vcl::PeerOf<vcl::CustomEditPeer>(*this).Text(), at);
+    Select(dragFrom_.first, dragFrom_.second);
     drag_ = TDrag::Words;
     doubleClick_ = TClick{time, x, y};
     return true;
@@ -339,22 +345,26 @@ bool TCustomEdit::MouseMoved(int at)
 {
     if (drag_ == TDrag::None)
         return false;
-    if (drag_ == TDrag::Words) {
-        // From the word double clicked to the word the pointer is over, whichever way.
-        const auto [start, end] = WordAt(vcl::PeerOf<vcl::CustomEditPeer>(*this).Text(), at);
-        if (start < dragWord_.first)
-            Select(dragWord_.second, start);
-        else
-            Select(dragWord_.first, std::max(end, dragWord_.second));
-    }
+    // From the word double clicked (the line triple clicked) to the one the pointer is over,
+    // whichever way.
+    const String text = vcl::PeerOf<vcl::CustomEditPeer>(*this).Text();
+    const auto [start, end] = drag_ == TDrag::Words ? WordAt(text, at) : LineAt(text, at);
+    if (start < dragFrom_.first)
+        Select(dragFrom_.second, start);
+    else
+        Select(dragFrom_.first, std::max(end, dragFrom_.second));
     return true;
 }
 
-void TCustomEdit::MouseUp()
+bool TCustomEdit::MouseUp()
 {
-    // What the mouse selected is X's selection too, as the widget makes it of its own.
-    if (std::exchange(drag_, TDrag::None) != TDrag::None)
-        vcl::PeerOf<vcl::CustomEditPeer>(*this).ShareSelection();
+    if (std::exchange(drag_, TDrag::None) == TDrag::None)
+        return false;
+    // What the mouse selected is X's selection too, as the widget makes it of its own. The release
+    // ends a press the widget never saw: the widget would end what its own last press began (a
+    // press on selected text, which may start dragging it, ends with the selection cleared).
+    vcl::PeerOf<vcl::CustomEditPeer>(*this).ShareSelection();
+    return true;
 }
 
 void TCustomEdit::Select(int anchor, int caret)
@@ -408,12 +418,30 @@ bool TEdit::PasteRequested(String text, TPasteFrom from)
 
 bool TEdit::KeyDown(TKey key, TShiftState shift, bool repeat)
 {
+    if ((key == VK_BACK || key == VK_DELETE) && shift == ssCtrl)
+        return DeleteWord(key == VK_DELETE);
     const bool paste = (key == 'V' && shift == ssCtrl) || (key == VK_INSERT && shift == ssShift) ||
                        (key == VK_F18 && shift == 0);
     if (!paste)
         return TCustomEdit::KeyDown(key, shift, repeat);
     // Held, the key pastes again with each repeat, as the widget's own paste does.
     return PasteFrom(TPasteFrom::Clipboard);
+}
+
+bool TEdit::DeleteWord(bool forward)
+{
+    // Ctrl+BackSpace and Ctrl+Delete delete what Ctrl+Left and Ctrl+Right pass over, or the
+    // selection where there is one; Qt's own would delete its words, which end at every dot.
+    vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
+    if (peer.ReadOnly())
+        return false;
+    const int caret = peer.CaretPosition();
+    if (peer.SelectionAnchor() == caret) {
+        const String text = peer.Text();
+        peer.SetSelection(caret, forward ? NextWordStart(text, caret) : PreviousWordStart(text, caret));
+    }
+    peer.InsertAsOneStep(String());
+    return true;
 }
 
 bool TEdit::PasteFrom(TPasteFrom from)

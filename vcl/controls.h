@@ -250,7 +250,7 @@ public:
 // and line ends: "alpha.kelvarin.test" and "192.168.1.104" are one word each, where Qt's and GTK's
 // edits break words at every dot. A double click selects the word (a run of blanks, clicked on a
 // blank), and dragged on, extends the selection by words; a third click soon after selects the
-// line; Ctrl+Left and Ctrl+Right move to the word before and the next one, selecting with Shift.
+// line, and dragged on, extends it by lines; Ctrl+Left and Ctrl+Right move to the word before and the next one, selecting with Shift.
 class TCustomEdit : public TControl {
 public:
     // Where the word at the caret position `at` of `text` starts and ends: the word on either side
@@ -269,7 +269,7 @@ public:
     bool MouseDown(int at, unsigned long time, int x, int y);
     bool DoubleClicked(int at, unsigned long time, int x, int y);
     bool MouseMoved(int at);
-    void MouseUp();
+    bool MouseUp();
 
 protected:
     using TControl::TControl;
@@ -279,10 +279,11 @@ private:
     void Select(int anchor, int caret);
 
     // What a drag with the button held since the last press extends: nothing of the library's
-    // (the widget's own, by characters), the word double clicked, or the line.
+    // (the widget's own, by characters), from the word double clicked by words, or from the line
+    // triple clicked by lines.
     enum class TDrag { None, Words, Line };
     TDrag drag_ = TDrag::None;
-    std::pair<int, int> dragWord_{};
+    std::pair<int, int> dragFrom_{};
     // The last double click, for a third click that follows it.
     struct TClick {
         unsigned long Time;
@@ -327,12 +328,16 @@ public:
     static bool KeepOneLine(String& text, int& cursor);
 
 protected:
-    // The platform's keys that paste (Ctrl+V, Shift+Insert, and the paste key of Sun's keyboards, F18).
+    // The platform's keys that paste (Ctrl+V, Shift+Insert, and the paste key of Sun's keyboards,
+    // F18), and that delete a word (Ctrl+BackSpace, Ctrl+Delete).
     bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
 
 private:
     // Pastes the text of the clipboard or of X's selection; returns whether the library pasted it.
     bool PasteFrom(TPasteFrom from);
+    // Deletes the selection, else up to the next word's start or the word before; returns whether
+    // the library deleted (a read-only edit deletes nothing).
+    bool DeleteWord(bool forward);
 };
 
 // What a push button and a check box share: the space bar pushes them. Pressed, the control shows

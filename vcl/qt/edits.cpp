@@ -175,8 +175,8 @@ bool CustomEditPeer::TranslateMouse(QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
-            Dispatch([&] { front.MouseUp(); });
-        return false;
+            Dispatch([&] { taken = front.MouseUp(); });
+        return taken;
     default:
         return false;
     }

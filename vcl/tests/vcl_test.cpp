@@ -1460,6 +1460,15 @@ TEST(Words, RunsBetweenBlanksAndLineEnds)
     }
 }
 
+// A double click as a widget receives it from the window system: a press and its release, the second
+// press as a double click, and its release.
+void DoubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
 {
     LayOutForPixels();
@@ -1502,6 +1511,15 @@ TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
         EXPECT_EQ(selected(field.selection()), "10.1.2.3");
         QTest::mouseClick(field.mouse, Qt::LeftButton, {}, field.point(3));
         EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.kelvarin.test") << "a third click: the line";
+        // Again on what is selected, and within a selection: the word, each time.
+        for (int i = 0; i < 2; ++i) {
+            DoubleClick(field.mouse, field.point(12));
+            EXPECT_EQ(selected(field.selection()), "alpha.kelvarin.test") << "a double click on the selected word";
+        }
+        QTest::mouseClick(field.mouse, Qt::LeftButton, {}, field.point(0));
+        QTest::mouseClick(field.mouse, Qt::LeftButton, Qt::ShiftModifier, field.point(20));
+        DoubleClick(field.mouse, field.point(3));
+        EXPECT_EQ(selected(field.selection()), "10.1.2.3") << "a double click inside the selection";
         // Held after the double click and dragged: word by word, either way.
         QTest::mousePress(field.mouse, Qt::LeftButton, {}, field.point(12));
         QTest::mouseDClick(field.mouse, Qt::LeftButton, {}, field.point(12));
@@ -1511,6 +1529,17 @@ TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
         EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.kelvarin.test") << "dragged back a word";
         QTest::mouseRelease(field.mouse, Qt::LeftButton, {}, field.point(2));
     }
+    // Held after a third click and dragged: line by line, either way.
+    const QPoint second = memoPoint(40);
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, second);
+    QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, second);
+    QMouseEvent up(QEvent::MouseMove, memoPoint(3), memo->viewport()->mapToGlobal(memoPoint(3)), Qt::NoButton,
+                   Qt::LeftButton, {});
+    QApplication::sendEvent(memo->viewport(), &up);
+    EXPECT_EQ(selected(memo->textCursor().selectedText()),
+              "10.1.2.3  alpha.kelvarin.test\u2029192.168.1.104  sample.kelvarin.test")
+        << "dragged up a line from the line triple clicked";
+    QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, memoPoint(3));
     if (QGuiApplication::clipboard()->supportsSelection()) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString(), "10.1.2.3  alpha.kelvarin.test");
     }
@@ -1546,6 +1575,47 @@ TEST_F(LibraryTest, CtrlArrowsMoveByTheWordsOfTheEditAndTheMemo)
     EXPECT_EQ(memo->textCursor().position(), 30) << "at the start of the next";
     QTest::keyClick(memo, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(memo->textCursor().selectedText().toStdString(), "ip ");
+}
+
+TEST_F(LibraryTest, CtrlBackSpaceAndCtrlDeleteDeleteTheWordsCtrlArrowsPassOver)
+{
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    struct Deletion {
+        const char* what;
+        int caret, anchor; // the selection before (anchor == caret: none)
+        Qt::Key key;
+        const char* left;
+        int caretAfter;
+    };
+    const Deletion deletions[] = {
+        {"back from a name's end: the whole name", 29, 29, Qt::Key_Backspace, "10.1.2.3  ", 10},
+        {"back from an address's end: the whole address, not its last piece", 8, 8, Qt::Key_Backspace,
+         "  alpha.kelvarin.test", 0},
+        {"back from inside the blanks: the word before them and them", 9, 9, Qt::Key_Backspace, " alpha.kelvarin.test", 0},
+        {"forward from the start: the address and the blanks after it", 0, 0, Qt::Key_Delete, "alpha.kelvarin.test", 0},
+        {"forward from inside a name: the rest of it", 16, 16, Qt::Key_Delete, "10.1.2.3  alpha.", 16},
+        {"a selection: it alone", 10, 16, Qt::Key_Backspace, "10.1.2.3  kelvarin.test", 10},
+        {"at the start, back: nothing", 0, 0, Qt::Key_Backspace, "10.1.2.3  alpha.kelvarin.test", 0},
+    };
+    Activate(window_);
+    edit->setFocus();
+    for (const Deletion& deletion : deletions) {
+        SCOPED_TRACE(deletion.what);
+        form_->Edit->SetText(u"10.1.2.3  alpha.kelvarin.test");
+        edit->setSelection(deletion.anchor, deletion.caret - deletion.anchor);
+        ASSERT_EQ(edit->cursorPosition(), deletion.caret);
+        QTest::keyClick(edit, deletion.key, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), deletion.left);
+        EXPECT_EQ(edit->cursorPosition(), deletion.caretAfter);
+    }
+    edit->undo();
+    EXPECT_EQ(edit->text().toStdString(), "10.1.2.3  alpha.kelvarin.test") << "one step of the undo";
+    form_->Edit->SetText(u"10.1.2.3");
+    form_->Edit->SetReadOnly(true);
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), "10.1.2.3") << "read-only: nothing deleted";
+    form_->Edit->SetReadOnly(false);
 }
 
 TEST_F(LibraryTest, AScreenReaderIsToldWhereEachCharacterIsDrawnOnceTheTextHasScrolled)
