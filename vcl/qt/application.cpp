@@ -59,9 +59,11 @@ QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
 
 // Hands every key that reaches the application to the front while a box lives, once each; the
 // box does not see those of its keys that the front takes. Keys are followed as they reach a
-// window, before the window hands them to a widget, the window behind the box included: Qt then
-// drops those (the release of the key that opened the box, when it comes before the box has the
-// keyboard), and the front would take the key for held still.
+// window, before the window hands them to a widget. A key reported to a window that the box
+// blocks goes to the box, as the platform hands the keys it reads to the window that has the
+// focus then: keys typed while a lookup blocked, read once its box is open (an Enter among them
+// closes it), and the release of the key that opened the box, when it comes before the box has
+// the keyboard (Qt would drop it, and the front would take the key for held still).
 class KeysOfBox : public QObject, public QWindowSystemEventHandler {
 public:
     // Follows the keys from the application's start: a screen reader's bridge (Qt's own) takes
@@ -105,10 +107,10 @@ public:
             AskToCloseIfBlocked(static_cast<QWindowSystemInterfacePrivate::CloseEvent*>(event)->window))
             return true;
         if (event->type == QWindowSystemInterfacePrivate::Key && box_.first) {
-            const auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
             QWindow* window = key->window ? key->window.data() : QGuiApplication::focusWindow();
             if (BlockedByBox(window))
-                Taken(KeyMessageOf(key->keyType, key->key, key->timestamp, key->modifiers, key->repeat));
+                key->window = box_.first->windowHandle();
         }
         return QWindowSystemEventHandler::sendEvent(event);
     }

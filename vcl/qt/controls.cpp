@@ -421,19 +421,14 @@ public:
 
 } // namespace
 
-TKeyMessage KeyMessageOf(QEvent::Type type, int key, unsigned long time, Qt::KeyboardModifiers modifiers, bool repeat)
-{
-    return {.Key = LibraryKey(key, modifiers),
-            .Pressed = type == QEvent::KeyPress,
-            .Time = time,
-            .Shift = ShiftState(modifiers),
-            .RepeatFlag = repeat};
-}
-
 TKeyMessage KeyMessageOf(const QEvent* event)
 {
     const auto* key = static_cast<const QKeyEvent*>(event);
-    return KeyMessageOf(event->type(), key->key(), key->timestamp(), key->modifiers(), key->isAutoRepeat());
+    return {.Key = LibraryKey(key->key(), key->modifiers()),
+            .Pressed = event->type() == QEvent::KeyPress,
+            .Time = key->timestamp(),
+            .Shift = ShiftState(key->modifiers()),
+            .RepeatFlag = key->isAutoRepeat()};
 }
 
 void InstallFocusWord()

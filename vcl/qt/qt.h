@@ -87,7 +87,6 @@ Widget* As(QWidget* widget)
 }
 
 // A key as the library's key message; a key the library has no code for has key 0 (controls.cpp).
-TKeyMessage KeyMessageOf(QEvent::Type type, int key, unsigned long time, Qt::KeyboardModifiers modifiers, bool repeat);
 TKeyMessage KeyMessageOf(const QEvent* event);
 
 // What assistive technology hears of the focus and of the text of the control it comes to

@@ -146,6 +146,13 @@ void QueueTyping(QWidget* widget, const QString& text)
                 widget->window()->windowHandle(), type, character.toUpper().unicode(), Qt::NoModifier, QString(character));
 }
 
+void QueueKey(QWidget* widget, Qt::Key key, const QString& text)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            widget->window()->windowHandle(), type, key, Qt::NoModifier, text);
+}
+
 void QueueCloseRequest(QWidget* window)
 {
     QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window->windowHandle());

@@ -80,6 +80,8 @@ void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time
 // Queues, as the window system reports them and without handling them yet: the user's typing of
 // `text` into a widget's window, and a request to close a window (its close box).
 void QueueTyping(QWidget* widget, const QString& text);
+// A key pressed and let go, queued as QueueTyping queues a character.
+void QueueKey(QWidget* widget, Qt::Key key, const QString& text = {});
 void QueueCloseRequest(QWidget* window);
 
 // Answers the real modal boxes that open while it lives, from the event loop: `answer` runs once for

@@ -1253,6 +1253,42 @@ TEST_F(LibraryTest, ABlockingCallLeavesTheWindowAnsweringAndACloseRequestWaitsFo
     EXPECT_EQ(boxes_.boxes[0].Text, u"raised") << "what the call raised, raised where it was made";
 }
 
+TEST_F(LibraryTest, KeysTypedWhileACallBlockedGoToTheBoxItOpens)
+{
+    Activate(window_);
+    auto* edit = FindIn<QLineEdit>(window_, "Edit");
+    edit->setFocus();
+    form_->Edit->SetText(u"10.1.2.3");
+    edit->end(false);
+    int commands = 0;
+    bool closedByTheKeys = false;
+    form_->Other->OnClick = [&](TObject*) {
+        ++commands;
+        // Typed while the call blocks, in the form's window: a letter, BackSpace, then Enter.
+        QueueTyping(edit, QStringLiteral("x"));
+        QueueKey(edit, Qt::Key_Backspace);
+        QueueKey(edit, Qt::Key_Return, QStringLiteral("\r"));
+        Application->RunBlocking([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+        // A real box, which only those keys close; should they be lost, a timer closes it.
+        const TMessageBoxSeam seam = Application->SetMessageBoxSeam({});
+        closedByTheKeys = true;
+        QTimer::singleShot(3000, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                closedByTheKeys = false;
+                box->close();
+            }
+        });
+        Application->MessageBox(u"after the call", u"box");
+        Application->SetMessageBoxSeam(seam);
+    };
+    SendKey(edit, Qt::Key_Return, QEvent::KeyPress, 1000);
+    SendKey(edit, Qt::Key_Return, QEvent::KeyRelease, 1050);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closedByTheKeys) << "the Enter typed during the call closed its box";
+    EXPECT_EQ(commands, 1) << "and is the box's: no command again";
+    EXPECT_EQ(edit->text(), QStringLiteral("10.1.2.3")) << "the box's keys never reach the edit";
+}
+
 // A paste or a drop into an edit that holds "abc", with part of it selected.
 struct PasteCase {
     const char* what;
