@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -328,26 +329,27 @@ QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
 
 namespace {
 
-// Whether a Qt platform plugin offering the platform's key is installed where Qt looks for one: the
-// folder QT_QPA_PLATFORM_PLUGIN_PATH names, and the platforms folder of each of Qt's library paths
+// The keys of the Qt platform plugins installed where Qt looks for them: the folder
+// QT_QPA_PLATFORM_PLUGIN_PATH names, and the platforms folder of each of Qt's library paths
 // (QT_PLUGIN_PATH's, Qt's own). Qt knows a plugin by the keys in its metadata, read here as Qt
 // reads them, without loading the plugin.
-bool PlatformInstalled(const QString& key)
+QJsonArray InstalledPlatforms()
 {
     QStringList folders;
     if (const QString named = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !named.isEmpty())
         folders += named;
     for (const QString& path : QCoreApplication::libraryPaths())
         folders += path + QStringLiteral("/platforms");
+    QJsonArray keys;
     for (const QString& folder : folders) {
         const QDir dir(folder);
         for (const QString& file : dir.entryList(QDir::Files)) {
             const QJsonObject metadata = QPluginLoader(dir.filePath(file)).metaData();
-            if (metadata.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray().contains(key))
-                return true;
+            for (const QJsonValue key : metadata.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+                keys.append(key);
         }
     }
-    return false;
+    return keys;
 }
 
 } // namespace
@@ -360,7 +362,8 @@ TStartEnvironment ApplicationPeer::StartEnvironment()
     const bool xNamed = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool waylandNamed = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     // Asked only where the answer can matter: a platform the user named is Qt's to find.
-    const bool asked = platform.isEmpty();
+    const bool asked = platform.isEmpty() && (xNamed || waylandNamed);
+    const QJsonArray installed = asked ? InstalledPlatforms() : QJsonArray();
     return {.UserChosePlatform = !platform.isEmpty(),
             .UsersPlatformIsX = platform.startsWith("xcb"),
             .UsersPlatformIsWayland = platform.startsWith("wayland"),
@@ -370,8 +373,8 @@ TStartEnvironment ApplicationPeer::StartEnvironment()
             .ScaleFactor = isNumber && factor > 0 ? factor : 0,
             .FontDpi = std::max(0, qEnvironmentVariableIntValue("QT_FONT_DPI")),
             .FramesTurnedOff = qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0,
-            .XPlatformMissing = asked && xNamed && !PlatformInstalled(QStringLiteral("xcb")),
-            .WaylandPlatformMissing = asked && waylandNamed && !PlatformInstalled(QStringLiteral("wayland"))};
+            .XPlatformMissing = asked && xNamed && !installed.contains(QStringLiteral("xcb")),
+            .WaylandPlatformMissing = asked && waylandNamed && !installed.contains(QStringLiteral("wayland"))};
 }
 
 int ApplicationPeer::DisplayResolution()
