@@ -12,9 +12,9 @@ vcl::TStartPlan vcl::PlanStart(const TStartEnvironment& environment, const std::
                                const std::function<int()>& xScreenWidth)
 {
     // The user's choice, else the window systems preferred whose displays are named; then none, so
-    // that a start that reaches no display can say so (Qt would end the process).
-    // A window system whose Qt platform is missing is not tried: Qt would go on to the next
-    // platform with the plan made for the first (its scaling on where X is reached in its place).
+    // that a start that reaches no display can say so (Qt would end the process). A window system
+    // whose Qt platform is missing is not tried: Qt would go on to the next platform with the plan
+    // made for the first (its scaling on where X is reached in its place).
     TStartPlan plan;
     if (environment.UserChosePlatform)
         plan.Platforms.push_back(TPlatform::UsersChoice);

@@ -11,6 +11,7 @@
 #include <QByteArrayList>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
@@ -331,14 +332,19 @@ namespace {
 
 // The keys of the Qt platform plugins installed where Qt looks for them: the folder
 // QT_QPA_PLATFORM_PLUGIN_PATH names, and the platforms folder of each of Qt's library paths
-// (QT_PLUGIN_PATH's, Qt's own). Qt knows a plugin by the keys in its metadata, read here as Qt
-// reads them, without loading the plugin.
+// (QT_PLUGIN_PATH's, Qt's own, the program's folder). Qt knows a plugin by the keys in its
+// metadata, read here as Qt reads them, without loading the plugin. Qt's own list
+// (QPlatformIntegrationFactory::keys) would make Qt's loader of platforms before the application
+// object exists, and the loader would then never look in the program's folder.
 QJsonArray InstalledPlatforms()
 {
     QStringList folders;
     if (const QString named = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !named.isEmpty())
         folders += named;
-    for (const QString& path : QCoreApplication::libraryPaths())
+    // Before the application object exists, Qt's library paths lack the program's folder.
+    QStringList paths = QCoreApplication::libraryPaths();
+    paths += QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    for (const QString& path : paths)
         folders += path + QStringLiteral("/platforms");
     QJsonArray keys;
     for (const QString& folder : folders) {
