@@ -7,6 +7,7 @@ import glob
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -73,14 +74,19 @@ def queries_since(before):
     return resolver_queries()[len(before):]
 
 
-def without_waylands_platform(command):
+def without_waylands_platform(command, folder):
     """The command run where Qt finds no Wayland platform, as where Debian's qt6-wayland is not
-    installed: in a mount namespace of its own, each of Qt's Wayland platform plugins is an empty file."""
-    plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*.so")
-    if not plugins:
+    installed: in a mount namespace of its own, Qt's platforms folder holds the other platforms
+    alone, copied into `folder`."""
+    platforms = glob.glob("/usr/lib/*/qt6/plugins/platforms")
+    if not platforms or not glob.glob(os.path.join(platforms[0], "libqwayland*")):
         raise AssertionError("no Wayland platform of Qt's to hide")
-    mounts = " && ".join(f"mount --bind /dev/null {plugin}" for plugin in plugins)
-    return ["unshare", "--mount", "sh", "-c", f'{mounts} && exec "$@"', "sh", *command]
+    kept = tempfile.mkdtemp(prefix="platforms-", dir=folder)
+    for plugin in os.listdir(platforms[0]):
+        if not plugin.startswith("libqwayland"):
+            shutil.copy(os.path.join(platforms[0], plugin), kept)
+    return ["unshare", "--mount", "sh", "-c", 'mount --bind "$0" "$1" && shift && exec "$@"', kept, platforms[0],
+            *command]
 
 
 class Program:
@@ -160,6 +166,20 @@ class Program:
         if self._app is None:
             self._app = wait_until(find, 10, "the program on the accessibility bus")
         return self._app
+
+    def frame(self):
+        """The main window as assistive technology finds it, once it is on the accessibility bus."""
+        return wait_until(lambda: next((w for w in self.accessible() if w is not None and w.name == CAPTION), None),
+                          what="the window on the accessibility bus")
+
+    def bounds_told_and_on_x(self):
+        """The window's place and size as assistive technology is told them, and as X has its client area."""
+        import pyatspi
+        window = self.wait_for_window()
+        left, top = self.desktop.client_origin(window)
+        geometry = window.get_geometry()
+        box = self.frame().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height), (left, top, geometry.width, geometry.height)
 
     def controls(self):
         """The main window's controls by their names in the program, found by role and name."""

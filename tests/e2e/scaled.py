@@ -7,7 +7,7 @@ import unittest
 
 from desktops import wait_until
 from looks import caption_edge
-from program import CAPTION, Program, ProgramCase, designed_bounds, without_waylands_platform
+from program import Program, ProgramCase, designed_bounds, without_waylands_platform
 from shells import start_shell
 
 SCALE = 1.5
@@ -61,17 +61,10 @@ class AtAFractionalScale(unittest.TestCase):
         self.assertEqual(program.wait_for_exit(), 0)
 
     def test_without_waylands_platform_on_x_where_assistive_technology_finds_it(self):
-        import pyatspi
-        program = self.start(command=without_waylands_platform([os.environ["KELVARIN_PROGRAM"]]))
+        program = self.start(command=without_waylands_platform([os.environ["KELVARIN_PROGRAM"]], ProgramCase.desktop.folder))
         self.assertEqual(program.platform_plugins(), ["libqxcb.so"])
-        window = program.wait_for_window()
-        left, top = ProgramCase.desktop.client_origin(window)
-        geometry = window.get_geometry()
-        frame = wait_until(lambda: next((w for w in program.accessible() if w is not None and w.name == CAPTION), None),
-                           what="the window on the accessibility bus")
-        box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        self.assertEqual((box.x, box.y, box.width, box.height), (left, top, geometry.width, geometry.height),
-                         "the window where X has it, in X's pixels, as Qt scales nothing")
+        told, on_x = program.bounds_told_and_on_x()
+        self.assertEqual(told, on_x, "the window where X has it, in X's pixels, as Qt scales nothing")
         program.press("Button3")
         self.assertEqual(program.wait_for_exit(), 0)
 

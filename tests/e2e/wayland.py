@@ -8,7 +8,7 @@ import unittest
 
 from desktops import wait_until
 from looks import check_frames_stand_out
-from program import CAPTION, Program, ProgramCase, without_waylands_platform
+from program import Program, ProgramCase, without_waylands_platform
 
 
 def title_bar(window):
@@ -43,7 +43,7 @@ class WaylandSession(ProgramCase):
         # Qt links GLVND's libEGL; EGL's start would load a vendor's (libEGL_mesa) and a GPU's driver.
         self.assertEqual([path for path in program.libraries() if "libEGL_" in path or "/dri/" in path], [],
                          "a window drawn in memory starts no EGL")
-        frame = [w for w in program.accessible() if w is not None and w.name == CAPTION][0]
+        frame = program.frame()
         extents = frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         bar = title_bar(frame)
         self.assertIsNotNone(bar, "the window has a title bar")
@@ -63,7 +63,7 @@ class WaylandSession(ProgramCase):
         self.assertEnds(program)
 
     def test_without_waylands_platform_it_names_the_package_and_ends_with_one(self):
-        program = Program(ProgramCase.desktop, without_waylands_platform([os.environ["KELVARIN_PROGRAM"]]))
+        program = Program(ProgramCase.desktop, without_waylands_platform([os.environ["KELVARIN_PROGRAM"]], ProgramCase.desktop.folder))
         self.addCleanup(program.stop)
         self.assertEqual(program.wait_for_exit(), 1, program.log())
         lines = program.log().splitlines()
@@ -73,7 +73,7 @@ class WaylandSession(ProgramCase):
     def test_title_bars_offer_the_close_box_alone(self):
         program = self.program
         program.control("Edit1")
-        frame = [w for w in program.accessible() if w is not None and w.name == CAPTION][0]
+        frame = program.frame()
         self.assertEqual(buttons(title_bar(frame)), ["閉じる"], "the main window's title bar")
 
         program.set_text("Edit1", "abc")
