@@ -4,8 +4,7 @@ the screen's pixels, at every resolution and with Qt's scale factor."""
 import os
 import unittest
 
-from desktops import wait_until
-from program import CAPTION, DESIGN, Program, ProgramCase, designed_bounds
+from program import DESIGN, Program, ProgramCase, designed_bounds
 
 # Resolutions the desktop gives (dots per inch), and Qt's scale factor where one is asked for.
 SCREENS = [(96, None), (120, None), (144, None), (192, None), (96, "2")]
@@ -34,15 +33,10 @@ class WhereAssistiveTechnologyFindsTheControls(unittest.TestCase):
 
     def check(self, program, dpi):
         import pyatspi
-        desktop = ProgramCase.desktop
-        window = program.wait_for_window()
-        left, top = desktop.client_origin(window)
-        geometry = window.get_geometry()
-        frame = wait_until(lambda: next((w for w in program.accessible() if w is not None and w.name == CAPTION), None),
-                           what="the window on the accessibility bus")
-        box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        self.assertEqual((box.x, box.y, box.width, box.height), (left, top, geometry.width, geometry.height),
-                         "the window")
+        told, on_x = program.bounds_told_and_on_x()
+        self.assertEqual(told, on_x, "the window")
+        left, top = on_x[:2]
+        frame = program.frame()
         for name in DESIGN:
             x, y, width, height = designed_bounds(name, dpi)
             x, y = left + x, top + y

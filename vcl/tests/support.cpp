@@ -141,9 +141,7 @@ void SendKey(QWidget* widget, Qt::Key key, QEvent::Type type, unsigned long time
 void QueueTyping(QWidget* widget, const QString& text)
 {
     for (const QChar character : text)
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                widget->window()->windowHandle(), type, character.toUpper().unicode(), Qt::NoModifier, QString(character));
+        QueueKey(widget, static_cast<Qt::Key>(character.toUpper().unicode()), QString(character));
 }
 
 void QueueKey(QWidget* widget, Qt::Key key, const QString& text)

@@ -1644,6 +1644,9 @@ TEST_F(LibraryTest, CtrlBackSpaceAndCtrlDeleteDeleteTheWordsCtrlArrowsPassOver)
         EXPECT_EQ(edit->text().toStdString(), deletion.left);
         EXPECT_EQ(edit->cursorPosition(), deletion.caretAfter);
     }
+    form_->Edit->SetText(u"10.1.2.3  alpha.kelvarin.test");
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
     edit->undo();
     EXPECT_EQ(edit->text().toStdString(), "10.1.2.3  alpha.kelvarin.test") << "one step of the undo";
     form_->Edit->SetText(u"10.1.2.3");
