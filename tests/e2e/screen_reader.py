@@ -65,7 +65,11 @@ class ScreenReaderJourney(HeldKeyJourney, ProgramCase):
         self.desktop.select_line()
         self.desktop.type("abc")
         self.desktop.key("Return")
-        self.orca.hear(r"警告", "デ－タが入力されていません")
+        # The user answers the box once Orca has said it, and said the keys that led to it: Orca
+        # presents each key after the program has had it, and asks then where the focus is. Were
+        # the box closed meanwhile, Orca would take the input for its focus while it caught up, and
+        # say nothing when the input has the focus again.
+        self.orca.hear_each(r"警告", "デ－タが入力されていません", "^return$")
         self.desktop.key("Return")
         wait_until(self.program.no_box, what="Return to close the box")
         self.orca.hear(f"^IPアドレス {TEXT}")

@@ -100,6 +100,23 @@ class Orca:
                     return None
             self.heard += place
             return said[:place]
+        return self._wait(heard, patterns, timeout)
+
+    def hear_each(self, *patterns, timeout=15.0):
+        """Waits until Orca has spoken each of the patterns, in any order, since what was heard
+        last: Orca presents the keys it hears after the program has had them, before or after what
+        the program did with them."""
+        def heard():
+            said = self.spoken()[self.heard:]
+            places = [next((i + 1 for i, line in enumerate(said) if re.search(pattern, line)), None)
+                      for pattern in patterns]
+            if None in places:
+                return None
+            self.heard += max(places)
+            return said[:max(places)]
+        return self._wait(heard, patterns, timeout)
+
+    def _wait(self, heard, patterns, timeout):
         try:
             return wait_until(heard, timeout, f"Orca to say {patterns}")
         except AssertionError:
