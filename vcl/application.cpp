@@ -321,18 +321,14 @@ vcl::TTitleBar vcl::LibrarysTitleBar(bool closeBox)
             .Title = clCaptionText,
             .InactiveTitle = clInactiveCaptionText,
             .Rule = clBtnShadow,
-            .Edge = clBtnShadow,
-            .Field = clWindow};
+            .Edge = clBtnShadow};
 }
 
-TColor vcl::FrameEdge(TColor edge, TColor face, std::span<const TColor> behind)
+TColor vcl::FrameEdge(TColor edge, TColor face)
 {
-    TColor standing = ReadableBackground(edge, face, kBoundaryContrast);
-    for (const TColor colour : behind)
-        if (const TColor onBoth = ReadableBackground(standing, colour, kBoundaryContrast);
-            ContrastRatio(onBoth, face) >= kBoundaryContrast)
-            standing = onBoth;
-    return standing;
+    // A colour behind that stands out from neither lies between the two, at less than
+    // kBoundaryContrast from each: the two would then be less than its square apart.
+    return ReadableBackground(edge, face, kBoundaryContrast * kBoundaryContrast);
 }
 
 bool TApplication::ShowingModalBox() const

@@ -6,7 +6,6 @@
 #include "vcl/forms.h"
 
 #include <functional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -166,19 +165,17 @@ struct TTitleBar {
     TColor InactiveTitle = clDefault; // the title while another window is active
     TColor Rule = clDefault;          // the line under the bar
     // The line around the whole window, as the desktop's own frames have one, so that the window
-    // stands out from what lies behind it (another window, of the same face and fields, the
-    // desktop): a pixel wide at 96 dpi, more on denser screens, in the colour FrameEdge makes of
-    // it against the face and against `Field`, the face of a window's fields, as an active window
-    // and as an inactive one shows them (the window behind a box is inactive while it is open).
+    // stands out from what lies behind it: a pixel wide at 96 dpi, more on denser screens, in the
+    // colour FrameEdge makes of it against the face.
     TColor Edge = clDefault;
-    TColor Field = clDefault;
 };
 
 // The colour of the line around a window the library frames: `edge`, made darker or lighter where
-// it would not stand out at kBoundaryContrast from the window's `face`, and then from each of
-// `behind` where one colour does for it and the face (what lies behind a box is mostly its
-// window's face and fields).
-TColor FrameEdge(TColor edge, TColor face, std::span<const TColor> behind);
+// it would not stand out, with the window's `face` inside it, from whatever lies behind the window:
+// every colour then stands out at kBoundaryContrast from the edge or from the face. Behind a box
+// lies its window, with its text in every shade from its fields' to its text's, and in GNOME
+// dimmed while the box is attached to it; behind a window, any desktop.
+TColor FrameEdge(TColor edge, TColor face);
 
 // The library's choices for Qt's start, from the environment and the window systems the program
 // prefers. `displayDpi` answers the display's own resolution, `waylandOutputs` how a Wayland session

@@ -331,18 +331,8 @@ private:
     void PaintEdge()
     {
         const QPalette& palette = window_->palette();
-        // The field's face as Qt's edits show it, active and inactive: a desktop's theme may give
-        // them a palette of their own (GNOME's, in Qt 6.8, a shade darker than the window's).
-        std::vector<TColor> fields;
-        for (const char* edit : {"QLineEdit", "QPlainTextEdit"}) {
-            QPalette shown = QApplication::palette(edit);
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-                shown.setCurrentColorGroup(group);
-                fields.push_back(FromQColor(DesktopColor(shown, design_.Field)));
-            }
-        }
         const QColor edge = ToQColor(FrameEdge(FromQColor(DesktopColor(palette, design_.Edge)),
-                                               FromQColor(DesktopColor(palette, design_.Face)), fields));
+                                               FromQColor(DesktopColor(palette, design_.Face))));
         QPainter painter(window_);
         const QRect all = window_->rect();
         const int width = EdgeWidth();

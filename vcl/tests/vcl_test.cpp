@@ -1446,28 +1446,35 @@ const WordCase kWordCases[] = {
     {"ＨＯＳＴ名 www.e|xample.com", "ＨＯＳＴ名 [www.example.com]", "ＨＯＳＴ名 www.example.com|", "ＨＯＳＴ名 |www.example.com"},
 };
 
-// The edge round a window the library frames, against the faces that lie behind a box: its
-// window's face and fields, in the schemes' colours (0x00BBGGRR).
-TEST(FrameEdge, StandsOutFromTheFaceAndFromTheFieldsWhereOneColourDoesForBoth)
+// The edge round a window the library frames, with the window's face inside it, against whatever
+// lies behind: every grey and the primaries, as a box's window shows them (its text's shades, its
+// fields, all of them dimmed by GNOME while the box is open) or a desktop does (0x00BBGGRR).
+TEST(FrameEdge, TheEdgeOrTheFaceStandsOutFromEveryColourBehind)
 {
     struct Case {
         const char* scheme;
-        TColor edge, face, field;
-        bool bothPossible;
+        TColor edge, face;
+        bool possible;
     };
-    for (const Case& c : {Case{"GNOME's, an inactive window's fields a shade darker", 0x909090, 0xF8F9FA, 0xF4F5F6, true},
-                          Case{"Fusion's light, white fields", 0xA0A0A0, 0xEFEFEF, 0xFFFFFF, true},
-                          Case{"dark, fields darker", 0x606060, 0x353535, 0x2A2A2A, true},
-                          Case{"an edge already standing out from both", 0x505050, 0xF0F0F0, 0xFFFFFF, true},
-                          Case{"light face, black fields: no colour does for both", 0x909090, 0xF0F0F0, 0x000000, false}}) {
+    std::vector<TColor> behind = {0x0000FF, 0x00FF00, 0xFF0000, 0x7F3F1F};
+    for (TColor grey = 0; grey <= 0xFF; ++grey)
+        behind.push_back(grey * 0x010101);
+    for (const Case& c : {Case{"GNOME's light", 0x909090, 0xF4F5F6, true}, Case{"Fusion's light", 0xA0A0A0, 0xEFEFEF, true},
+                          Case{"dark", 0x606060, 0x353535, true}, Case{"an edge already dark enough", 0x202020, 0xF0F0F0, true},
+                          Case{"a grey face: the edge as far from it as there is", 0x909090, 0x808080, false}}) {
         SCOPED_TRACE(c.scheme);
-        const TColor behind[] = {c.face, c.field};
-        const TColor edge = vcl::FrameEdge(c.edge, c.face, behind);
+        const TColor edge = vcl::FrameEdge(c.edge, c.face);
         EXPECT_GE(ContrastRatio(edge, c.face), kBoundaryContrast);
-        if (c.bothPossible) {
-            EXPECT_GE(ContrastRatio(edge, c.field), kBoundaryContrast);
+        for (const TColor shown : behind) {
+            if (c.possible) {
+                EXPECT_GE(std::max(ContrastRatio(edge, shown), ContrastRatio(c.face, shown)), kBoundaryContrast)
+                    << std::hex << shown;
+            }
         }
-        if (ContrastRatio(c.edge, c.face) >= kBoundaryContrast && ContrastRatio(c.edge, c.field) >= kBoundaryContrast) {
+        if (!c.possible) {
+            EXPECT_TRUE(edge == clBlack || edge == clWhite) << std::hex << edge;
+        }
+        if (ContrastRatio(c.edge, c.face) >= kBoundaryContrast * kBoundaryContrast) {
             EXPECT_EQ(edge, c.edge) << "the design's own colour where it stands out";
         }
     }
