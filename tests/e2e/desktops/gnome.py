@@ -1,8 +1,10 @@
 """A GNOME desktop: GNOME Shell, headless, on a virtual monitor, with its XWayland and GNOME's
-settings daemon for X programs, its text scaled to the resolution asked for as GNOME's settings
-scale it, and the monitor shown at the scale asked for as GNOME's display settings show it
-(fractional scales with Mutter's framebuffer scaling; X's screen enlarged to it, or drawn at the
-next whole scale where GNOME's own scaling of X is asked for). Input comes through GNOME's remote desktop interface, as a remote desktop client gives
+settings daemon for X programs, started in the environment a GNOME session gives it, so that the
+release's own defaults for GNOME sessions are in force (Debian 13's turn on Mutter's framebuffer
+scaling and its own scaling of X). Its text is scaled to the resolution asked for as GNOME's
+settings scale it, and the monitor shown at the scale asked for as GNOME's display settings show
+it. `features` sets Mutter's experimental features instead of the release's, as a user does with
+gsettings. Input comes through GNOME's remote desktop interface, as a remote desktop client gives
 it: XWayland's XTEST stays inside XWayland, short of what the shell draws itself."""
 import os
 import re
@@ -25,23 +27,28 @@ class GnomeShell(Desktop):
     _DISPLAY_CONFIG = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                        "org.gnome.Mutter.DisplayConfig")
 
-    def __init__(self, scale=1, scaled_x=False, **options):
-        self.scale, self.scaled_x = scale, scaled_x
+    def __init__(self, scale=1, features=None, **options):
+        self.scale, self.asked_features = scale, features
         super().__init__(**options)
 
     def _start_display(self, dpi, size):
-        """The shell does not start without a system bus: one of the desktop's own stands in for it."""
+        """The shell does not start without a system bus: one of the desktop's own stands in for it.
+        GSettings applies a release's defaults for GNOME sessions to the processes that GNOME's
+        session names itself to (XDG_CURRENT_DESKTOP), the shell among them."""
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.start_bus("system", [])
+        self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome",
+                        DESKTOP_SESSION="gnome")
         for schema, key, value in [
                 ("org.gnome.desktop.interface", "text-scaling-factor", str(dpi / 96)),
                 ("org.gnome.desktop.interface", "enable-animations", "false"),
                 ("org.gnome.desktop.notifications", "show-banners", "false"),
                 ("org.gnome.shell", "welcome-dialog-last-shown-version", "'999'")]:
             self.gsettings(schema, key, value)
-        if self.scale != 1 or self.scaled_x:
-            features = ["scale-monitor-framebuffer"] + (["xwayland-native-scaling"] if self.scaled_x else [])
-            offered = subprocess.run(["gsettings", "range", "org.gnome.mutter", "experimental-features"], env=self.env,
-                                     capture_output=True, text=True).stdout
+        features = self.asked_features
+        if features is None and self.scale != int(self.scale):
+            features = workarounds.gnome_43_fractional_scales(self.features())
+        if features is not None:
+            offered = self._gsettings_output("range", "org.gnome.mutter", "experimental-features")
             assert all(feature in offered for feature in features), \
                 f"this GNOME offers none of {features} (GNOME's own scaling of X: GNOME 47 and later)"
             self.gsettings("org.gnome.mutter", "experimental-features", str(features))
@@ -64,7 +71,6 @@ class GnomeShell(Desktop):
         self.env["XAUTHORITY"] = os.path.join(runtime, wait_until(
             lambda: next((f for f in os.listdir(runtime) if f.startswith(".mutter-Xwaylandauth.")), None),
             what="XWayland's authority file"))
-        self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME")
         self.tell_bus_of_session()
         self.shell_log = log
         stuck = workarounds.GnomeShell43StuckForks(shell)
@@ -80,6 +86,14 @@ class GnomeShell(Desktop):
                 self._overview, lambda: Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).set_property(*self._OVERVIEW, False))
         if self.scale != 1:
             self._show_at_scale(self.scale)
+
+    def features(self):
+        """Mutter's experimental features in force, as the shell reads them."""
+        return re.findall(r"'([^']+)'", self._gsettings_output("get", "org.gnome.mutter", "experimental-features"))
+
+    def _gsettings_output(self, *arguments):
+        return subprocess.run(["gsettings", *arguments], env=self.env, capture_output=True, text=True,
+                              check=True).stdout
 
     def _show_at_scale(self, scale):
         """Shows the monitor at the scale nearest `scale` among those GNOME offers for it, as its
@@ -105,7 +119,22 @@ class GnomeShell(Desktop):
                    "GNOME's settings daemon to give the resolution")
 
     def _input(self, size):
-        return RemoteDesktop(self.env, size)
+        in_logical, scale, _ = self._layout()
+        return RemoteDesktop(self.env, self.pointer_area(), 1 if in_logical else scale)
+
+    def _layout(self):
+        """Whether Mutter lays its monitor out in logical pixels (framebuffer scaling) or in its
+        own, and the monitor's mode's size and scale."""
+        _, monitors, logical, properties = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).call(
+            *self._DISPLAY_CONFIG, "GetCurrentState")
+        mode = next(m for m in monitors[0][1] if m[6].get("is-current"))
+        return properties.get("layout-mode", 1) == 1, logical[0][2], (mode[1], mode[2])
+
+    def pointer_area(self):
+        """The size of the shell's stage, where the pointer moves: the monitor's in logical pixels
+        (its mode's over its scale) where Mutter lays monitors out so, else its mode's."""
+        in_logical, scale, size = self._layout()
+        return tuple(round(side / (scale if in_logical else 1)) for side in size)
 
     def _overview(self):
         """Whether GNOME Shell shows its overview (None before it answers)."""
@@ -152,15 +181,18 @@ class GnomeShell(Desktop):
 class RemoteDesktop:
     """Input through GNOME's remote desktop interface (Mutter's), for X and Wayland windows alike:
     keys by their keysyms, the pointer moved by relative motion from a corner where it is parked,
-    buttons by their Linux codes."""
+    to a place on the stage (`stage`: its size), buttons by their Linux codes. Where Mutter lays
+    its monitor out in its own pixels, it moves the pointer by `motion_scale` (the monitor's
+    scale) times the relative motion it is given, as it does a mouse's."""
 
     _SERVICE = "org.gnome.Mutter.RemoteDesktop"
 
-    def __init__(self, env, size):
+    def __init__(self, env, stage, motion_scale):
+        self.motion_scale = motion_scale
         self.bus = Bus(env["DBUS_SESSION_BUS_ADDRESS"])
         self.session = self.bus.call(self._SERVICE, "/org/gnome/Mutter/RemoteDesktop", self._SERVICE, "CreateSession")[0]
         self._session("Start")
-        self.corner = (size[0] - 1, size[1] - 1)
+        self.corner = (stage[0] - 1, stage[1] - 1)
         self._park()
         workarounds.gnome_remote_desktop_first_key(self.key, XK.string_to_keysym("Shift_L"))
 
@@ -179,7 +211,8 @@ class RemoteDesktop:
 
     def move(self, x, y):
         self._park()
-        self._session("NotifyPointerMotionRelative", "(dd)", float(x - self.corner[0]), float(y - self.corner[1]))
+        self._session("NotifyPointerMotionRelative", "(dd)", (x - self.corner[0]) / self.motion_scale,
+                      (y - self.corner[1]) / self.motion_scale)
 
     def button(self, number, down, after_ms=0):
         time.sleep(after_ms / 1000)

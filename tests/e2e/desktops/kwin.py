@@ -23,6 +23,7 @@ class KWin(Desktop):
 
     def __init__(self, scale=1, x_scales_itself=True, **options):
         self.scale, self.x_scales_itself = scale, x_scales_itself
+        self.host = None  # the X server KWin draws its output on, where it has one
         super().__init__(**options)
 
     def _start_display(self, dpi, size):
@@ -42,8 +43,18 @@ class KWin(Desktop):
         # KWin 6 lets only the clients it trusts use its fake input and its screenshots: the tests' are.
         log = os.path.join(self.folder, "kwin.log")
         trusted = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
+        if self.scale == 1:
+            backend = ["--virtual"]
+        else:
+            # KWin draws its output into a window of an X server of the desktop's own, where it
+            # composites with OpenGL (llvmpipe): its screenshots need that.
+            self.host = trusted["DISPLAY"] = self._start_host(size)
+            backend = ["--x11-display", self.host]
+            workarounds.kwin_6_output_scale(os.path.join(self.folder, ".config"), "X11-0", size, self.scale)
+        # KWin's size is its output's in logical pixels: its mode, that times the scale.
+        self.logical = tuple(round(side / self.scale) for side in size)
         with open(log, "w", encoding="utf-8") as out:
-            self.start([kwin, "--virtual", "--xwayland", "--width", str(size[0]), "--height", str(size[1]),
+            self.start([kwin, *backend, "--xwayland", "--width", str(self.logical[0]), "--height", str(self.logical[1]),
                         "--scale", str(self.scale), "--no-lockscreen", child], stdout=out, stderr=subprocess.STDOUT,
                        env=trusted)
 
@@ -61,6 +72,14 @@ class KWin(Desktop):
                 self.env[name] = variables[name]
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
                         KDE_SESSION_VERSION=re.search(r"(\d+)\.", version).group(1))
+
+    def _start_host(self, size):
+        read, write = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp",
+                    "-noreset"], pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read, "rb") as pipe:
+            return ":" + pipe.readline().decode().strip()
 
     def _started(self, dpi):
         """X's resolution, as Plasma's session gives it (Xft.dpi): where X's programs scale
@@ -84,11 +103,17 @@ class KWin(Desktop):
             with open(os.path.join(config, "kdeglobals"), "a", encoding="utf-8") as f:
                 f.write(f"[KScreen]\nXwaylandClientsScale={itself}\n")
 
+    def pointer_area(self):
+        """KWin's fake input moves the pointer in the output's logical pixels."""
+        return self.logical
+
     def screen(self):
-        """What the screen shows, as an image (PIL's), in its own pixels: KWin's screenshot of its
-        workspace, through a pipe."""
+        """What the screen shows, as an image (PIL's), in its own pixels: KWin's output, as the X
+        server it draws it on shows it, or KWin's screenshot of its workspace, through a pipe."""
         from gi.repository import Gio, GLib
-        from PIL import Image
+        from PIL import Image, ImageGrab
+        if self.host:
+            return ImageGrab.grab(xdisplay=self.host).convert("RGB")
         bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
         read, write = os.pipe()
         fds = Gio.UnixFDList.new()

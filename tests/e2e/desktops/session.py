@@ -6,6 +6,7 @@ and says how input reaches it."""
 import contextlib
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -426,6 +427,21 @@ class Desktop:
         subprocess.run(["xsel", f"--{selection}", "--input"], input=text.encode(), env=self.env, check=True)
         # xsel returns as it forks, before its child owns the selection.
         wait_until(lambda: self.clipboard(selection) == text, what=f"xsel to own X's {selection}")
+
+    def output_scales(self):
+        """How the Wayland compositor tells its programs it shows its first output, as wayland-info
+        reads it: the whole scale of its wl_output, and its mode's width over its logical width
+        (xdg-output's), the fractional scale."""
+        said = subprocess.run(["wayland-info"], env=self.env, capture_output=True, text=True, check=True).stdout
+        whole = int(re.search(r"\bscale: (\d+)", said).group(1))
+        mode = int(re.search(r"width: (\d+) px, height: \d+ px, refresh: [\d.]+ Hz,\s+flags: current", said).group(1))
+        logical = int(re.search(r"logical_width: (\d+)", said).group(1))
+        return whole, mode / logical
+
+    def pointer_area(self):
+        """The size of the area the pointer moves in, in the units `move_to` takes: X's screen."""
+        screen = self.x.screen()
+        return screen.width_in_pixels, screen.height_in_pixels
 
     def pointer(self):
         """Where the X server has the pointer on the screen."""

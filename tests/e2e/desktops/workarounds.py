@@ -1,6 +1,8 @@
-"""Every way round another program's defect that the end-to-end tests take, each named with the
-program, the versions it is known in and why, so that it can go when they do. Nothing here works
-round the program under test: a fault of its own is mended in it."""
+"""Every way round another program's defect that the end-to-end tests take, and every place where
+a desktop leaves a release's own defaults, each named with the program, the versions it is known
+in and why, so that it can go when they do. Nothing here works round the program under test: a
+fault of its own is mended in it."""
+import json
 import os
 import shutil
 import signal
@@ -38,6 +40,18 @@ class GnomeShell43StuckForks:
                       file=sys.stderr, flush=True)
                 os.kill(pid, signal.SIGKILL)
                 del self.first_seen[pid]
+
+
+def gnome_43_fractional_scales(features):
+    """GNOME 43 (Debian 12) offers a monitor no fractional scale unless Mutter's framebuffer scaling,
+    an experimental feature that its sessions leave off, is turned on, as its users do with
+    gsettings; Debian 13's and testing's sessions turn it on (with Mutter's own scaling of X).
+    Returns the features to set (None: the release's own, `features`, already offer them)."""
+    if "scale-monitor-framebuffer" in features:
+        return None
+    print("GNOME's framebuffer scaling turned on, as this release's session leaves it off",
+          file=sys.stderr, flush=True)
+    return features + ["scale-monitor-framebuffer"]
 
 
 def gnome_shell_50_overview_closed(overview, close):
@@ -84,6 +98,21 @@ def kwin_without_file_capabilities(folder):
     kwin = os.path.join(folder, "kwin_wayland")
     shutil.copy(shutil.which("kwin_wayland"), kwin)
     return kwin
+
+
+def kwin_6_output_scale(config, connector, size, scale):
+    """KWin 6 (Debian 13, testing) shows a new output at the scale it chooses itself (1 for one of no
+    known size), whatever scale its command line asks for (KWin 5.27 takes that one), and keeps the
+    scale a user chose in its output configuration (kwinoutputconfig.json), as Plasma's display
+    settings write it: the output named `connector`, at its mode `size`, is written there at
+    `scale` before KWin starts."""
+    outputs = [{"connectorName": connector, "mode": {"width": size[0], "height": size[1], "refreshRate": 60000},
+                "scale": scale}]
+    setups = [{"lidClosed": False, "outputs": [{"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0},
+                                                "priority": 0}]}]
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "kwinoutputconfig.json"), "w", encoding="utf-8") as f:
+        json.dump([{"name": "outputs", "data": outputs}, {"name": "setups", "data": setups}], f)
 
 
 def kwin_click_until_picked(click, picked, tries=20):
