@@ -68,15 +68,22 @@ def find_yellow(image):
     return first % width, first // width
 
 
+def caption_bounds(image):
+    """Where the input's caption's yellow is on a screen's image: its left, top, right and bottom
+    pixels (ValueError where there is none)."""
+    width = image.size[0]
+    yellow = [i for i, colour in enumerate(image.getdata()) if colour == YELLOW]
+    xs, ys = [i % width for i in yellow], [i // width for i in yellow]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
 def caption_edge(image):
     """The input's caption on a screen's image: the size of its yellow, and how many pixels in the
     three rows and columns around it are of neither its yellow nor the window's face: the colours
     in between that a window enlarged or reduced by the compositor shows, none where it is drawn in
     the screen's own pixels."""
-    pixels, (width, height) = image.load(), image.size
-    yellow = [i for i, colour in enumerate(image.getdata()) if colour == YELLOW]
-    xs, ys = [i % width for i in yellow], [i // width for i in yellow]
-    left, right, top, bottom = min(xs), max(xs), min(ys), max(ys)
+    pixels = image.load()
+    left, top, right, bottom = caption_bounds(image)
     face = pixels[left - 4, (top + bottom) // 2]
     around = [(x, y) for x in range(left - 3, right + 4) for y in range(top - 3, bottom + 4)
               if not (left <= x <= right and top <= y <= bottom)]
