@@ -197,6 +197,12 @@ void TControl::FocusReceived(bool byMouse)
         form->ControlFocused(*this, byMouse);
 }
 
+void TControl::InputMethodActed()
+{
+    if (TForm* form = ParentForm())
+        form->InputMethodActed();
+}
+
 bool TControl::KeyMessage(const TKeyMessage& message)
 {
     TForm* form = ParentForm();

@@ -163,13 +163,15 @@ using TShiftState = unsigned;
 
 // A key pressed or released, as the window system reports it: the library's code for it (0 for a
 // key the library names no code for), its time stamp (milliseconds; 0 where the system gave none),
-// the modifiers held, and whether Qt took it for the keyboard's auto-repeat.
+// the modifiers held, whether Qt took it for the keyboard's auto-repeat, and the window system's
+// own code for the key (0 where it came without).
 struct TKeyMessage {
     TKey Key = 0;
     bool Pressed = true;
     unsigned long Time = 0;
     TShiftState Shift = 0;
     bool RepeatFlag = false;
+    unsigned Code = 0;
 };
 
 // A visible control. Positions and sizes are in Qt's device-independent pixels, relative to the
@@ -206,6 +208,8 @@ public:
     // A key was pressed or released on the control; returns whether the library took it (the widget
     // then does not see it). The form tells the user's presses from the keyboard's repeats.
     bool KeyMessage(const TKeyMessage& message);
+    // An input method composed or committed text in the control.
+    void InputMethodActed();
     // The control has become its form's active control.
     virtual void Entered(bool /*byMouse*/) {}
     // The desktop's colours have changed (its colour scheme), or the colours the control inherits.

@@ -163,6 +163,11 @@ vcl::TStroke TForm::ClassifyKey(const TKeyMessage& message)
     return keyStrokes_->Classify(message);
 }
 
+void TForm::InputMethodActed()
+{
+    keyStrokes_->InputMethodActed();
+}
+
 void TForm::FollowKeyboard(bool repeatsAsPressesAlone, const vcl::TKeysDown* keysDown)
 {
     keyStrokes_->SetRepeatsAsPressesAlone(repeatsAsPressesAlone);

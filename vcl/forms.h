@@ -119,6 +119,7 @@ private:
     // The user's presses and the keyboard's repeats of the keys pressed on this window: what a
     // key message is; how the window system repeats keys, and the record of the keys down there.
     vcl::TStroke ClassifyKey(const TKeyMessage& message);
+    void InputMethodActed();
     void FollowKeyboard(bool repeatsAsPressesAlone, const vcl::TKeysDown* keysDown);
     // The record as a modal box takes the keyboard over, and as the window takes it back after.
     vcl::TKeyStrokes KeysHandedToBox() const;

@@ -30,6 +30,37 @@ bool vcl::TKeysDown::RepeatsAnEarlierPress(unsigned long time) const
            });
 }
 
+std::vector<std::pair<unsigned, unsigned long>> vcl::TKeysDown::Down() const
+{
+    std::vector<std::pair<unsigned, unsigned long>> down;
+    for (const TDown& key : down_)
+        down.emplace_back(key.Code, key.Presses.front());
+    return down;
+}
+
+bool vcl::TKeysDown::RepeatedSince(unsigned code, unsigned long firstPress) const
+{
+    return std::any_of(down_.begin(), down_.end(), [&](const TDown& down) {
+        return down.Code == code && down.Presses.front() == firstPress && down.Presses.size() > 1;
+    });
+}
+
+void vcl::TKeyStrokes::InputMethodActed()
+{
+    if (keysDown_)
+        toInputMethod_ = keysDown_->Down();
+}
+
+bool vcl::TKeyStrokes::RepeatsAKeyOfTheInputMethod(const TKeyMessage& message) const
+{
+    // A press with a time stamp says itself which press it is; one without a code is no key of
+    // the window system's to match.
+    return message.Time == 0 && message.Code != 0 &&
+           std::any_of(toInputMethod_.begin(), toInputMethod_.end(), [&](const auto& key) {
+               return key.first == message.Code && keysDown_->RepeatedSince(key.first, key.second);
+           });
+}
+
 vcl::TKeyStrokes::TKeyState& vcl::TKeyStrokes::StateOf(TKey key)
 {
     for (auto& [held, state] : keys_)
@@ -54,7 +85,8 @@ vcl::TStroke vcl::TKeyStrokes::Classify(const TKeyMessage& message)
     if (message.Pressed) {
         // X sends a repeat's release first, then its press with the same time stamp.
         const bool pairedWithRelease = flagged || (stamped && message.Time == key.lastRelease);
-        const bool pressedElsewhere = !key.down && keysDown_ && keysDown_->RepeatsAnEarlierPress(message.Time);
+        const bool pressedElsewhere =
+            !key.down && keysDown_ && (keysDown_->RepeatsAnEarlierPress(message.Time) || RepeatsAKeyOfTheInputMethod(message));
         const bool repeat = pairedWithRelease || (key.down && key.repeats) || pressedElsewhere;
         key.repeats = true;
         // A repeat that came without its release first may have it still to come, with its time

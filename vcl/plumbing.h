@@ -26,6 +26,10 @@ public:
     // Whether a press of this time stamp (0: none) is a repeat of a key whose own first press came
     // before it: one that never reached a window where it went to an input method.
     bool RepeatsAnEarlierPress(unsigned long time) const;
+    // The keys down now, each by its code and the time stamp of its first press.
+    std::vector<std::pair<unsigned, unsigned long>> Down() const;
+    // Whether the key of `code` is still down since its press of `firstPress`, and has repeated.
+    bool RepeatedSince(unsigned code, unsigned long firstPress) const;
 
 private:
     struct TDown {
@@ -66,6 +70,10 @@ public:
     // went to the input method (the Enter that commits a composition) repeats there and nowhere
     // else, however long it is held; its repeats that the input method hands on start nothing.
     void FollowKeysDown(const TKeysDown* keys) { keysDown_ = keys; }
+    // The input method composed or committed text: the keys down in the window system may have
+    // gone to it. fcitx5 hands on the keys it does not take without their time stamps: a press of
+    // one of those keys that comes without, once the key has repeated, is a repeat too.
+    void InputMethodActed();
     // Forgets the keys held down: the window no longer receives their releases.
     void Clear() { keys_.clear(); }
     // The record as the window that takes the keyboard over (a modal box, or the window again
@@ -87,6 +95,8 @@ private:
     std::vector<std::pair<TKey, TKeyState>> keys_;
     bool pressesAlone_ = false;
     const TKeysDown* keysDown_ = nullptr;
+    std::vector<std::pair<unsigned, unsigned long>> toInputMethod_; // as keysDown_ has them
+    bool RepeatsAKeyOfTheInputMethod(const TKeyMessage& message) const;
     TKeyState& StateOf(TKey key);
 };
 

@@ -428,7 +428,8 @@ TKeyMessage KeyMessageOf(const QEvent* event)
             .Pressed = event->type() == QEvent::KeyPress,
             .Time = key->timestamp(),
             .Shift = ShiftState(key->modifiers()),
-            .RepeatFlag = key->isAutoRepeat()};
+            .RepeatFlag = key->isAutoRepeat(),
+            .Code = key->nativeScanCode()};
 }
 
 void InstallFocusWord()
@@ -509,6 +510,9 @@ bool ControlPeer::Translate(QEvent* event)
         Dispatch([&] { taken = front_.KeyMessage(message); });
         return taken;
     }
+    case QEvent::InputMethod:
+        Dispatch([&] { front_.InputMethodActed(); });
+        return false;
     default:
         return false;
     }

@@ -696,8 +696,9 @@ TEST(KeyStrokes, WhereRepeatsComeAsPressesAloneAPressOfAKeyThatIsUpIsTheUsers)
 
 TEST(KeyStrokes, AKeyWhosePressWentToAnInputMethodRepeatsThereAndNowhereElse)
 {
-    // What the window system reports ('P', 'R', with the key's code and time stamp) and what
-    // reaches a control after the input method ('p', 'r'), classified: p a press, r a repeat, R a
+    // What the window system reports ('P', 'R', with the key's code and time stamp), the input
+    // method composing or committing ('i'), and what reaches a control after the input method ('p',
+    // 'r', with the window system's code where it has one), classified: p a press, r a repeat, R a
     // release that ends a press, u unpaired.
     const struct {
         const char* what;
@@ -712,6 +713,15 @@ TEST(KeyStrokes, AKeyWhosePressWentToAnInputMethodRepeatsThereAndNowhereElse)
          {{'P', 36, 100}, {'P', 36, 140}, {'p', 36, 100}, {'p', 36, 140}, {'R', 36, 150}, {'r', 36, 150}}, "prR"},
         {"a press that comes only through a screen reader's bridge, without a time stamp",
          {{'P', 36, 100}, {'P', 36, 600}, {'p', 36, 0}, {'r', 36, 0}}, "pR"},
+        {"Enter held to commit a composition, its repeats handed on without time stamps (fcitx5)",
+         {{'P', 36, 100}, {'i', 36, 0}, {'P', 36, 600}, {'p', 36, 0}, {'P', 36, 633}, {'p', 36, 0}, {'R', 36, 900},
+          {'r', 36, 0}, {'P', 36, 1000}, {'p', 36, 0}},
+         "rrup"},
+        {"Enter held with nothing composed, handed on without time stamps, the input method acting",
+         {{'P', 36, 100}, {'p', 36, 0}, {'i', 36, 0}, {'P', 36, 600}, {'p', 36, 0}, {'R', 36, 900}, {'r', 36, 0}},
+         "prR"},
+        {"a press without a time stamp or a code, though a key the input method may have had repeats",
+         {{'P', 36, 100}, {'i', 36, 0}, {'P', 36, 600}, {'p', 0, 0}}, "p"},
         {"typed while Enter is held for the input method", {{'P', 36, 100}, {'P', 38, 200}, {'p', 38, 200}}, "p"},
     };
     using vcl::TStroke;
@@ -727,8 +737,12 @@ TEST(KeyStrokes, AKeyWhosePressWentToAnInputMethodRepeatsThereAndNowhereElse)
                 down.Report(code, action == 'P', time);
                 continue;
             }
-            const TStroke stroke =
-                keys.Classify({.Key = code == 36 ? VK_RETURN : TKey('A'), .Pressed = action == 'p', .Time = time});
+            if (action == 'i') {
+                keys.InputMethodActed();
+                continue;
+            }
+            const TStroke stroke = keys.Classify(
+                {.Key = code == 0 || code == 36 ? VK_RETURN : TKey('A'), .Pressed = action == 'p', .Time = time, .Code = code});
             strokes += stroke == TStroke::Press ? 'p' : stroke == TStroke::Repeat ? 'r' : stroke == TStroke::Release ? 'R' : 'u';
         }
         EXPECT_EQ(strokes, c.strokes);
