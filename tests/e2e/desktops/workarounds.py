@@ -100,6 +100,33 @@ def kwin_without_file_capabilities(folder):
     return kwin
 
 
+def mozc_server_as_root(desktop):
+    """Mozc's server (2.28, 2.29) will not run as root, and the tests run as root where CI runs
+    them: fcitx5's mozc would wait for a server that ends as it starts. Where the tests are root,
+    the server is started first in a user namespace of its own, where it is not (its user is
+    root outside it, so that mozc's check of its peers' user holds both ways), with the desktop's
+    home, where fcitx5's mozc finds it."""
+    if os.geteuid() != 0:
+        return
+    os.makedirs(os.path.join(desktop.folder, ".config"), exist_ok=True)
+    server = desktop.start(["unshare", "--user", "--map-user=1000", "--map-group=1000", "/usr/lib/mozc/mozc_server"])
+    wait_until(lambda: os.path.exists(os.path.join(desktop.folder, ".config", "mozc", ".session.ipc"))
+               or server.poll() is not None, 30, "mozc's server to start")
+    assert server.poll() is None, f"mozc's server ended with {server.returncode}"
+
+
+def fcitx5_qt_unfocused_context(click_elsewhere, click_back):
+    """fcitx5's input context for Qt (5.0.16, 5.1.9, 5.1.16: Debian 12, 13, testing) now and then
+    leaves the context it makes for a window unfocused, though the window and its input field have
+    the focus (1 start in 8 on a loaded machine, a bare Qt window's field as the program's): fcitx5
+    then composes nothing there. The window losing the focus and getting it back does not mend it;
+    the field losing it to another control and getting it back does. A user clicks elsewhere and
+    back, and so does this (keys would go through the input method)."""
+    print("fcitx5's input context unfocused: the field clicked out of and back into", file=sys.stderr, flush=True)
+    click_elsewhere()
+    click_back()
+
+
 def kwin_6_output_scale(config, connector, size, scale):
     """KWin 6 (Debian 13, testing) shows a new output at the scale it chooses itself (1 for one of no
     known size), whatever scale its command line asks for (KWin 5.27 takes that one), and keeps the
