@@ -34,11 +34,6 @@ def start(desktop):
         f.write(_PROFILE)
     with open(os.path.join(config, "config"), "w", encoding="utf-8") as f:
         f.write("[Behavior]\nActiveByDefault=True\nShareInputState=No\n")
-    # The tests type keys by the X server's keymap, which fcitx5 5.1 replaces with its group's
-    # layout as it turns its input method on: a key typed meanwhile would be another key.
-    os.makedirs(os.path.join(config, "conf"), exist_ok=True)
-    with open(os.path.join(config, "conf", "xcb.conf"), "w", encoding="utf-8") as f:
-        f.write("AllowOverrideXKB=False\n")
     workarounds.mozc_server_as_root(desktop)
     log = os.path.join(desktop.folder, "fcitx5.log")
     with open(log, "w", encoding="utf-8") as out:
