@@ -6,7 +6,7 @@ it and all it started; in between, a journey asks it what the X server shows (`w
 Kinds: "xvfb" (Xvfb with openbox; window_manager=False for none), "weston" (xwayland=True for
 XWayland), "gnome" (GNOME Shell; scale, and features for Mutter's experimental ones in place of the
 release's), "kwin" (KWin; scale, and x_scales_itself=False for X's programs enlarged); options dpi,
-size (a monitor's mode) and prefix (a folder of installed programs found first) for every kind. On a started desktop: `ibus.start(desktop)` an input method,
+size (a monitor's mode) and prefix (a folder of installed programs found first) for every kind. On a started desktop: `ibus.start(desktop)` or `fcitx5.start(desktop)` an input method,
 `orca.Orca(desktop)` a screen reader. What works round another program's defect is in
 `workarounds.py`, and nowhere else.
 
