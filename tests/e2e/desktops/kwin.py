@@ -5,7 +5,8 @@ is built: the pointer reaches KWin's title bars, and keys, by their Linux codes 
 as KWin's own keyboard gives them. XTEST keys stay inside XWayland, and in KWin 6.7 reach no
 window (the window that has the focus loses it). Its output is shown at the scale asked for, and X's
 programs either scale themselves to it or are enlarged to it, as Plasma's display settings ("Legacy
-applications") have them; its screen is taken through KWin's screenshot service."""
+applications") have them; its screen is taken through KWin's screenshot service, or at a scale
+from the X server KWin draws its output on."""
 import os
 import re
 import subprocess
@@ -46,8 +47,9 @@ class KWin(Desktop):
         if self.scale == 1:
             backend = ["--virtual"]
         else:
-            # KWin draws its output into a window of an X server of the desktop's own, where it
-            # composites with OpenGL (llvmpipe): its screenshots need that.
+            # KWin draws its output into a window of an X server of the desktop's own, whose
+            # screen shows what the output shows: KWin 6 composites without OpenGL here (no render
+            # node), and then offers no screenshots.
             self.host = trusted["DISPLAY"] = self._start_host(size)
             backend = ["--x11-display", self.host]
             workarounds.kwin_6_output_scale(os.path.join(self.folder, ".config"), "X11-0", size, self.scale)
