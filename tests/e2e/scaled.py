@@ -1,5 +1,5 @@
-"""The program on a desktop whose output is shown at a fractional scale (150 %), here GNOME as the
-release's own session has it (Debian 13's: Mutter's framebuffer scaling and its own scaling of
+"""The program on a desktop whose output is shown at a scale (150 %, and 200 % in scaled_whole),
+here GNOME at 150 % as the release's own session has it (Debian 13's: Mutter's framebuffer scaling and its own scaling of
 X, which draws X's screen at 2 and reduces it). Where X's windows would be enlarged or reduced,
 the program takes Wayland, where Qt draws it in the screen's own pixels (Qt 6.5 and later; Qt 6.4
 at twice the size and reduced, less blurred than X's); where X's programs scale themselves, X, at

@@ -119,22 +119,20 @@ class GnomeShell(Desktop):
                    "GNOME's settings daemon to give the resolution")
 
     def _input(self, size):
-        in_logical, scale, _ = self._layout()
-        return RemoteDesktop(self.env, self.pointer_area(), 1 if in_logical else scale)
-
-    def _layout(self):
-        """Whether Mutter lays its monitor out in logical pixels (framebuffer scaling) or in its
-        own, and the monitor's mode's size and scale."""
+        # Where Mutter lays its monitor out in the monitor's own pixels, it moves the pointer by the
+        # scale times the relative motion it is given, as it does a mouse's.
         _, monitors, logical, properties = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"]).call(
             *self._DISPLAY_CONFIG, "GetCurrentState")
         mode = next(m for m in monitors[0][1] if m[6].get("is-current"))
-        return properties.get("layout-mode", 1) == 1, logical[0][2], (mode[1], mode[2])
+        scale = logical[0][2] if properties.get("layout-mode", 1) == 1 else 1
+        self.stage = (round(mode[1] / scale), round(mode[2] / scale))
+        return RemoteDesktop(self.env, self.stage, logical[0][2] / scale)
 
     def pointer_area(self):
         """The size of the shell's stage, where the pointer moves: the monitor's in logical pixels
-        (its mode's over its scale) where Mutter lays monitors out so, else its mode's."""
-        in_logical, scale, size = self._layout()
-        return tuple(round(side / (scale if in_logical else 1)) for side in size)
+        (its mode's over its scale) where Mutter lays monitors out so (framebuffer scaling), else
+        its mode's."""
+        return self.stage
 
     def _overview(self):
         """Whether GNOME Shell shows its overview (None before it answers)."""

@@ -50,7 +50,8 @@ class KWin(Desktop):
             # KWin draws its output into a window of an X server of the desktop's own, whose
             # screen shows what the output shows: KWin 6 composites without OpenGL here (no render
             # node), and then offers no screenshots.
-            self.host = trusted["DISPLAY"] = self._start_host(size)
+            _, self.host = self.start_xvfb(size)
+            trusted["DISPLAY"] = self.host
             backend = ["--x11-display", self.host]
             workarounds.kwin_6_output_scale(os.path.join(self.folder, ".config"), "X11-0", size, self.scale)
         # KWin's size is its output's in logical pixels: its mode, that times the scale.
@@ -74,14 +75,6 @@ class KWin(Desktop):
                 self.env[name] = variables[name]
         self.env.update(XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="KDE",
                         KDE_SESSION_VERSION=re.search(r"(\d+)\.", version).group(1))
-
-    def _start_host(self, size):
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp",
-                    "-noreset"], pass_fds=(write,))
-        os.close(write)
-        with os.fdopen(read, "rb") as pipe:
-            return ":" + pipe.readline().decode().strip()
 
     def _started(self, dpi):
         """X's resolution, as Plasma's session gives it (Xft.dpi): where X's programs scale

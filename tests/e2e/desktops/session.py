@@ -484,6 +484,18 @@ class Desktop:
             time.sleep(0.01)
         return shapes
 
+    def start_xvfb(self, size, dpi=96):
+        """Starts an Xvfb of the desktop's own, a screen of `size` at `dpi`; returns the server's
+        process and its display's name."""
+        read, write = os.pipe()
+        server = self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                             "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+        os.close(write)
+        # The server writes the number, then a line break: closing the pipe before the second write
+        # would end the server.
+        with os.fdopen(read, "rb") as pipe:
+            return server, ":" + pipe.readline().decode().strip()
+
     def start(self, command, **options):
         """Starts a process of the desktop's, ended with it (and with this process, however that ends)."""
         options.setdefault("stdout", subprocess.DEVNULL)

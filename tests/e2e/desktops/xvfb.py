@@ -1,7 +1,5 @@
 """An X desktop: Xvfb at the resolution asked for, with the openbox window manager unless there is to
 be none (then nothing gives a window the focus, and the close request is the test's to send)."""
-import os
-
 from .session import Desktop, wait_until
 
 
@@ -12,14 +10,7 @@ class Xvfb(Desktop):
         super().__init__(**options)
 
     def _start_display(self, dpi, size):
-        read, write = os.pipe()
-        self.x_server = self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
-                                    "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
-        os.close(write)
-        # The server writes the number, then a line break: closing the pipe before the second write
-        # would end the server.
-        with os.fdopen(read, "rb") as pipe:
-            self.env["DISPLAY"] = ":" + pipe.readline().decode().strip()
+        self.x_server, self.env["DISPLAY"] = self.start_xvfb(size, dpi)
 
     def _started(self, dpi):
         super()._started(dpi)
