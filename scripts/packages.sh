@@ -15,12 +15,12 @@ test_packages=(googletest libgtest-dev dnsmasq-base iproute2 python3 desktop-fil
 # KWin with its Breeze title bars; and the Orca screen reader, speaking through speech-dispatcher;
 # the desktop portal through which programs read GNOME's settings; the screens of Wayland desktops
 # read as images (Python's imaging library); the scale a Wayland desktop gives its outputs, as its
-# programs are told (wayland-info).
+# programs are told (wayland-info); where a program is when it fails to show (gdb).
 e2e_packages=(xvfb openbox python3-xlib python3-pyatspi python3-pil at-spi2-core dbus-daemon weston xwayland qt6-wayland
               ibus gir1.2-ibus-1.0 fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xsel kde-style-breeze qt6ct
               qt6-gtk-platformtheme gnome-shell kwin-wayland kwin-style-breeze orca speech-dispatcher
               speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins xdg-desktop-portal xdg-desktop-portal-gnome
-              wayland-utils)
+              wayland-utils gdb)
 # Checking the Debian package as a distribution would, and testing it as installed.
 package_check_packages=(lintian appstream man-db desktop-file-utils locales autopkgtest)
 fuzz_packages=(clang libclang-rt-dev)

@@ -106,9 +106,21 @@ class Program:
             if self.process.poll() is not None:
                 raise AssertionError(f"the program ended with {self.process.returncode}: {self.log()}")
             return self.desktop.window_named(CAPTION)
-        with telling(lambda: f"the program wrote: {self.log()!r}"):
+        with telling(lambda: f"the program wrote: {self.log()!r}; {self.stacks()}"):
             self.window = wait_until(shown, timeout, "the main window")
         return self.window
+
+    def stacks(self):
+        """Where each of the program's threads is now, as gdb reads it: for a failure to tell what
+        the program was doing."""
+        if self.process.poll() is not None:
+            return "it has ended"
+        try:
+            read = subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                                  capture_output=True, text=True, timeout=60)
+        except (OSError, subprocess.TimeoutExpired) as failure:
+            return f"its threads unread ({failure})"
+        return "its threads:\n" + "\n".join(line for line in read.stdout.splitlines() if line.startswith(("#", "Thread")))
 
     def log(self):
         with open(self.output.name, encoding="utf-8", errors="replace") as f:
