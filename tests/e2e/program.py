@@ -106,7 +106,8 @@ class Program:
             if self.process.poll() is not None:
                 raise AssertionError(f"the program ended with {self.process.returncode}: {self.log()}")
             return self.desktop.window_named(CAPTION)
-        with telling(lambda: f"the program wrote: {self.log()!r}; {self.stacks()}"):
+        with telling(lambda: f"the program wrote: {self.log()!r}; {self.desktop.unmanaged_report(CAPTION)}; "
+                             f"{self.desktop.focus_report()}; {self.stacks()}"):
             self.window = wait_until(shown, timeout, "the main window")
         return self.window
 

@@ -269,6 +269,21 @@ class Desktop:
                 continue
         return shown
 
+    def unmanaged_report(self, title):
+        """The windows of `title` that the X server has but the window manager does not list, and
+        whether each is mapped: for a failure to tell a window not yet made from one not managed."""
+        managed = set(self._property(self.root, "_NET_CLIENT_LIST") or [])
+        found = []
+        for window in self.root.query_tree().children:
+            try:
+                for candidate in [window] + window.query_tree().children:
+                    name = self.text_property(candidate, "_NET_WM_NAME")
+                    if name == title and candidate.id not in managed:
+                        found.append(f"{candidate.id:#x} {'mapped' if candidate.get_attributes().map_state else 'unmapped'}")
+            except error.BadWindow:  # closed meanwhile
+                continue
+        return f"X has {', '.join(found) or 'no window'} of that name outside the window manager's list"
+
     def popups(self):
         """The windows the server shows outside the window manager's care: menus, tooltips."""
         shown = set()
