@@ -5,21 +5,24 @@
 
 void vcl::TKeysDown::Report(unsigned code, bool pressed, unsigned long time)
 {
-    const auto key = std::find_if(down_.begin(), down_.end(), [code](const TDown& down) { return down.Code == code; });
+    const auto last = std::find_if(down_.rbegin(), down_.rend(), [code](const TDown& down) { return down.Code == code; });
     if (!pressed) {
-        if (key != down_.end())
-            down_.erase(key);
+        if (last != down_.rend())
+            last->Released = true;
         return;
     }
-    if (key == down_.end()) {
+    if (last == down_.rend() || last->Released) {
+        // The key's time down before the last is forgotten now.
+        if (std::count_if(down_.begin(), down_.end(), [code](const TDown& down) { return down.Code == code; }) > 1)
+            down_.erase(std::find_if(down_.begin(), down_.end(), [code](const TDown& down) { return down.Code == code; }));
         down_.push_back({code, {time}});
         return;
     }
     // The first press, and the latest repeats: those an input method may still hand on.
     constexpr std::size_t kRepeatsKept = 64;
-    if (key->Presses.size() > kRepeatsKept)
-        key->Presses.erase(key->Presses.begin() + 1);
-    key->Presses.push_back(time);
+    if (last->Presses.size() > kRepeatsKept)
+        last->Presses.erase(last->Presses.begin() + 1);
+    last->Presses.push_back(time);
 }
 
 bool vcl::TKeysDown::RepeatsAnEarlierPress(unsigned long time) const
@@ -34,31 +37,46 @@ std::vector<std::pair<unsigned, unsigned long>> vcl::TKeysDown::Down() const
 {
     std::vector<std::pair<unsigned, unsigned long>> down;
     for (const TDown& key : down_)
-        down.emplace_back(key.Code, key.Presses.front());
+        if (!key.Released)
+            down.emplace_back(key.Code, key.Presses.front());
     return down;
 }
 
-bool vcl::TKeysDown::RepeatedSince(unsigned code, unsigned long firstPress) const
+std::size_t vcl::TKeysDown::RepeatsSince(unsigned code, unsigned long firstPress) const
 {
-    return std::any_of(down_.begin(), down_.end(), [&](const TDown& down) {
-        return down.Code == code && down.Presses.front() == firstPress && down.Presses.size() > 1;
+    const auto key = std::find_if(down_.begin(), down_.end(), [&](const TDown& down) {
+        return down.Code == code && down.Presses.front() == firstPress;
     });
+    return key == down_.end() ? 0 : key->Presses.size() - 1;
 }
 
 void vcl::TKeyStrokes::InputMethodActed()
 {
-    if (keysDown_)
-        toInputMethod_ = keysDown_->Down();
+    if (!keysDown_)
+        return;
+    std::vector<TToInputMethod> now;
+    for (const auto& [code, firstPress] : keysDown_->Down()) {
+        const auto known = std::find_if(toInputMethod_.begin(), toInputMethod_.end(), [&](const TToInputMethod& key) {
+            return key.Code == code && key.FirstPress == firstPress;
+        });
+        now.push_back(known != toInputMethod_.end() ? *known : TToInputMethod{code, firstPress});
+    }
+    toInputMethod_ = std::move(now);
 }
 
-bool vcl::TKeyStrokes::RepeatsAKeyOfTheInputMethod(const TKeyMessage& message) const
+bool vcl::TKeyStrokes::RepeatsAKeyOfTheInputMethod(const TKeyMessage& message)
 {
     // A press with a time stamp says itself which press it is; one without a code is no key of
-    // the window system's to match.
-    return message.Time == 0 && message.Code != 0 &&
-           std::any_of(toInputMethod_.begin(), toInputMethod_.end(), [&](const auto& key) {
-               return key.first == message.Code && keysDown_->RepeatedSince(key.first, key.second);
-           });
+    // the window system's to match. The input method hands a held key's repeats on in order, each
+    // once, however late: as many as the window system made of it, and no more.
+    if (message.Time != 0 || message.Code == 0)
+        return false;
+    for (TToInputMethod& key : toInputMethod_)
+        if (key.Code == message.Code && key.RepeatsHandedOn < keysDown_->RepeatsSince(key.Code, key.FirstPress)) {
+            ++key.RepeatsHandedOn;
+            return true;
+        }
+    return false;
 }
 
 vcl::TKeyStrokes::TKeyState& vcl::TKeyStrokes::StateOf(TKey key)
@@ -85,8 +103,10 @@ vcl::TStroke vcl::TKeyStrokes::Classify(const TKeyMessage& message)
     if (message.Pressed) {
         // X sends a repeat's release first, then its press with the same time stamp.
         const bool pairedWithRelease = flagged || (stamped && message.Time == key.lastRelease);
+        // Counted whether or not the key is down here: each repeat handed on is one of those made.
+        const bool handedOnByTheInputMethod = keysDown_ && RepeatsAKeyOfTheInputMethod(message);
         const bool pressedElsewhere =
-            !key.down && keysDown_ && (keysDown_->RepeatsAnEarlierPress(message.Time) || RepeatsAKeyOfTheInputMethod(message));
+            !key.down && (handedOnByTheInputMethod || (keysDown_ && keysDown_->RepeatsAnEarlierPress(message.Time)));
         const bool repeat = pairedWithRelease || (key.down && key.repeats) || pressedElsewhere;
         key.repeats = true;
         // A repeat that came without its release first may have it still to come, with its time

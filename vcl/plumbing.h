@@ -5,6 +5,7 @@
 
 #include "vcl/forms.h"
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@ void Dispatch(const std::function<void()>& handler) noexcept;
 
 // The keys that the window system says are down, by its own codes for them, as it reports them to
 // the application's windows, before an input method takes any (its own press, or a repeat): each
-// with the time stamps of its presses since it went down, its first press's and its repeats'.
+// with the time stamps of its presses since it went down, its first press's and its repeats'. A
+// key's last two times down are kept once it is let go: an input method hands its repeats on
+// later than the window system reports them, its release among them.
 class TKeysDown {
 public:
     void Report(unsigned code, bool pressed, unsigned long time);
@@ -28,13 +31,14 @@ public:
     bool RepeatsAnEarlierPress(unsigned long time) const;
     // The keys down now, each by its code and the time stamp of its first press.
     std::vector<std::pair<unsigned, unsigned long>> Down() const;
-    // Whether the key of `code` is still down since its press of `firstPress`, and has repeated.
-    bool RepeatedSince(unsigned code, unsigned long firstPress) const;
+    // How often the key of `code` repeated while down from its press of `firstPress`.
+    std::size_t RepeatsSince(unsigned code, unsigned long firstPress) const;
 
 private:
     struct TDown {
         unsigned Code;
         std::vector<unsigned long> Presses;
+        bool Released = false;
     };
     std::vector<TDown> down_;
 };
@@ -95,8 +99,15 @@ private:
     std::vector<std::pair<TKey, TKeyState>> keys_;
     bool pressesAlone_ = false;
     const TKeysDown* keysDown_ = nullptr;
-    std::vector<std::pair<unsigned, unsigned long>> toInputMethod_; // as keysDown_ has them
-    bool RepeatsAKeyOfTheInputMethod(const TKeyMessage& message) const;
+    // The keys down as the input method last acted, as keysDown_ has them, and how many of their
+    // repeats have been handed on since.
+    struct TToInputMethod {
+        unsigned Code;
+        unsigned long FirstPress;
+        std::size_t RepeatsHandedOn = 0;
+    };
+    std::vector<TToInputMethod> toInputMethod_;
+    bool RepeatsAKeyOfTheInputMethod(const TKeyMessage& message);
     TKeyState& StateOf(TKey key);
 };
 

@@ -723,6 +723,22 @@ TEST(KeyStrokes, AKeyWhosePressWentToAnInputMethodRepeatsThereAndNowhereElse)
         {"a press without a time stamp or a code, though a key the input method may have had repeats",
          {{'P', 36, 100}, {'i', 36, 0}, {'P', 36, 600}, {'p', 0, 0}}, "p"},
         {"typed while Enter is held for the input method", {{'P', 36, 100}, {'P', 38, 200}, {'p', 38, 200}}, "p"},
+        {"Enter held to commit, its repeats handed on once it is let go (ibus, slower than the keyboard)",
+         {{'P', 36, 100}, {'P', 36, 600}, {'P', 36, 633}, {'R', 36, 900}, {'p', 36, 600}, {'p', 36, 633}, {'r', 36, 900},
+          {'P', 36, 1000}, {'p', 36, 1000}},
+         "rrup"},
+        {"Enter held to commit, its repeats handed on once it is let go (fcitx5, slower than the keyboard)",
+         {{'P', 36, 100}, {'i', 36, 0}, {'P', 36, 600}, {'P', 36, 633}, {'R', 36, 900}, {'p', 36, 0}, {'p', 36, 0},
+          {'r', 36, 0}, {'P', 36, 1000}, {'p', 36, 0}},
+         "rrup"},
+        {"Enter held to commit, pressed again before its repeats are handed on (fcitx5)",
+         {{'P', 36, 100}, {'i', 36, 0}, {'P', 36, 600}, {'R', 36, 900}, {'P', 36, 1000}, {'R', 36, 1050}, {'p', 36, 0},
+          {'r', 36, 0}, {'p', 36, 0}, {'r', 36, 0}},
+         "rupR"},
+        {"Enter held to commit, then held again with nothing composed (fcitx5)",
+         {{'P', 36, 100}, {'i', 36, 0}, {'P', 36, 600}, {'p', 36, 0}, {'R', 36, 900}, {'r', 36, 0}, {'P', 36, 1000},
+          {'p', 36, 0}, {'P', 36, 1600}, {'p', 36, 0}, {'R', 36, 1700}, {'r', 36, 0}},
+         "ruprR"},
     };
     using vcl::TStroke;
     for (const auto& c : cases) {

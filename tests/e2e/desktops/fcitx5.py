@@ -2,6 +2,7 @@
 input method, on from the start, composing in hiragana), a daemon of the desktop's own for the
 programs started from then on, which reach it through fcitx5's input context for Qt."""
 import os
+import signal
 import subprocess
 
 from . import workarounds
@@ -25,9 +26,22 @@ Layout=
 """
 
 
+class Fcitx5:
+    """fcitx5 as started: `focused` returns once a program's input field has its focus; `pause`
+    holds it still, as a busy machine does, until `resume`: its answers to the keys come after."""
+
+    def __init__(self, process, focused):
+        self.process, self.focused = process, focused
+
+    def pause(self):
+        self.process.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
+
+
 def start(desktop):
-    """Starts fcitx5 on `desktop`, mozc on in every input field from the start; returns a function
-    that returns once a program's input field has fcitx5's focus."""
+    """Starts fcitx5 on `desktop`, mozc on in every input field from the start; returns it (`Fcitx5`)."""
     config = os.path.join(desktop.folder, ".config", "fcitx5")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "profile"), "w", encoding="utf-8") as f:
@@ -37,7 +51,7 @@ def start(desktop):
     workarounds.mozc_server_as_root(desktop)
     log = os.path.join(desktop.folder, "fcitx5.log")
     with open(log, "w", encoding="utf-8") as out:
-        desktop.start(["fcitx5"], stdout=out, stderr=subprocess.STDOUT)
+        process = desktop.start(["fcitx5"], stdout=out, stderr=subprocess.STDOUT)
     bus = Bus(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
 
     def controller(method):
@@ -69,4 +83,4 @@ def start(desktop):
             except AssertionError:
                 workarounds.fcitx5_qt_unfocused_context(click_elsewhere, click_back)
                 wait_until(listed, 30, f"fcitx5 to have the focus of {program}'s input field")
-    return focused
+    return Fcitx5(process, focused)

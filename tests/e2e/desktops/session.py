@@ -397,13 +397,17 @@ class Desktop:
         self.key("Home")
         self.key("End", ("Shift_L",))
 
-    def hold_key(self, name, seconds):
+    def hold_key(self, name, seconds, meanwhile=None):
         """Holds a key down for `seconds`: the server repeats it as X repeats a held key (a release
-        and a press with one time stamp for each repeat, or presses alone to a client that asks)."""
+        and a press with one time stamp for each repeat, or presses alone to a client that asks).
+        `meanwhile` is called once the key is down, and the key let go `seconds` after."""
         keysym = XK.string_to_keysym(name)
         self.input.key(keysym, True)
         self.input.flush()
-        time.sleep(seconds)
+        pressed = time.monotonic()
+        if meanwhile:
+            meanwhile()
+        time.sleep(max(0.0, pressed + seconds - time.monotonic()))
         self.input.key(keysym, False)
         self.input.flush()
 
