@@ -7,10 +7,12 @@
 #include "vcl/xsettings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -244,16 +246,15 @@ void TApplication::RunBlocking(const std::function<void()>& call)
         call();
         return;
     }
-    std::exception_ptr raised;
-    peer_->AnswerWhile([&call, &raised] {
-        try {
-            call();
-        } catch (...) {
-            raised = std::current_exception();
-        }
-    });
-    if (raised)
-        std::rethrow_exception(raised);
+    // Most calls return within a moment (a resolver's answer from the local network), waited for
+    // as they are. Through a longer one the windows answer the window system (its pings,
+    // exposures, repaints) and the user's input waits; a call made meanwhile, as from a timer, is
+    // waited for so too, on a thread of its own.
+    constexpr std::chrono::milliseconds kMoment(10);
+    std::future<void> done = peer_->RunOnWorker(call);
+    if (done.wait_for(kMoment) != std::future_status::ready)
+        peer_->HandleWindowSystemEventsUntil(done);
+    done.get();
 }
 
 bool TApplication::KeepCloseRequest(TForm& form)

@@ -12,6 +12,7 @@
 
 #include <cassert>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -348,10 +349,11 @@ public:
     void Quit();
     // Handles every pending event, then sends what is queued for the window system.
     void ProcessEvents();
-    // Runs `call` on the application's worker thread and, where it does not return within a moment,
-    // handles until it does the window system's events but the user's input, which Qt keeps
-    // queued, in order, for the event loop after.
-    void AnswerWhile(const std::function<void()>& call);
+    // Starts `call` on a thread of the application's; the future holds what it raised.
+    std::future<void> RunOnWorker(const std::function<void()>& call);
+    // Handles the window system's events but the user's input, which Qt keeps queued, in order,
+    // for the event loop after, until `done` is ready.
+    void HandleWindowSystemEventsUntil(const std::future<void>& done);
 
     // The cursor shown over every window of the application, or none: each control's own.
     void ShowCursor(TCursor cursor);

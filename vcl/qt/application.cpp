@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
@@ -39,7 +40,9 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -136,57 +139,43 @@ private:
     std::pair<QWidget*, const std::function<bool(const TKeyMessage&)>*> box_{};
 };
 
-// The thread that runs the application's blocking calls, one at a time, for as long as the
-// application lives (from its first): a call costs a hand-over to it and back, not a thread's start.
-class Worker {
+// The threads of the application's blocking calls, each kept from its first call, so that a call
+// costs a hand-over, not a thread's start; a call made while others run takes a thread of its own.
+// Not Qt's thread pool: its bookkeeping makes each hand-over dearer (docs/benchmarks.md).
+class Workers {
 public:
-    Worker() = default;
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-    ~Worker()
+    Workers() = default;
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    ~Workers()
     {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        wake_.notify_one();
-        if (thread_.joinable())
-            thread_.join();
+        wake_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
     }
 
-    // Runs `call` on the worker and returns once it has returned. Most calls return within a moment
-    // (a resolver's answer from the local network), waited for as they are; through a longer one the
-    // window system's events are handled, but the user's input, which Qt keeps queued, in order,
-    // for the event loop after. A call made meanwhile (none of the user's can be) runs where it is.
-    void Run(const std::function<void()>& call)
+    // Starts `call`; then wakes the event loop, which may wait for it.
+    std::future<void> Run(const std::function<void()>& call)
     {
-        std::unique_lock lock(mutex_);
-        if (busy_) {
-            lock.unlock();
+        std::packaged_task<void()> task([call, loop = QAbstractEventDispatcher::instance()] {
             call();
-            return;
+            loop->wakeUp();
+        });
+        std::future<void> done = task.get_future();
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            if (idle_ > 0)
+                --idle_;
+            else
+                threads_.emplace_back([this] { Serve(); });
         }
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { Serve(); });
-        busy_ = true;
-        call_ = &call;
-        // Told once the lock is free: it would otherwise wake only to wait for it.
-        lock.unlock();
         wake_.notify_one();
-        lock.lock();
-        constexpr auto kMoment = std::chrono::milliseconds(10);
-        if (!finished_.wait_for(lock, kMoment, [this] { return !busy_; })) {
-            // Qt's platforms keep the user's input queued while a loop excludes it, and go on
-            // reading the window system: X's and Wayland's pings (_NET_WM_PING, xdg_wm_base),
-            // exposures, repaints.
-            QEventLoop loop;
-            quit_ = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
-            lock.unlock();
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-            lock.lock();
-            finished_.wait(lock, [this] { return !busy_; });
-            quit_ = nullptr;
-        }
+        return done;
     }
 
 private:
@@ -194,30 +183,24 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || call_; });
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (stopping_)
                 return;
-            const std::function<void()>* call = std::exchange(call_, nullptr);
+            std::packaged_task<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
             lock.unlock();
-            (*call)();
+            task();
             lock.lock();
-            busy_ = false;
-            if (quit_)
-                quit_();
-            lock.unlock();
-            finished_.notify_one();
-            lock.lock();
+            ++idle_;
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    const std::function<void()>* call_ = nullptr;
-    bool busy_ = false;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<void()>> tasks_;
+    std::vector<std::thread> threads_;
+    int idle_ = 0;
     bool stopping_ = false;
-    // Ends the event loop that waits for the call, where one does.
-    std::function<void()> quit_;
-    std::thread thread_;
 };
 
 // Qt's platform of no display: it shows nothing, and tells the library that no display was reached.
@@ -298,7 +281,7 @@ struct ApplicationPeer::QtState {
     std::unique_ptr<WindowSystemKeys> windowSystemKeys;
     // The changes of the desktop's colours, once the front follows them.
     std::unique_ptr<DesktopColours> desktopColours;
-    Worker worker;
+    Workers workers;
 };
 
 QByteArray ApplicationPeer::QtState::Prepare(const TStartPlan& plan)
@@ -498,9 +481,16 @@ void ApplicationPeer::ProcessEvents()
     FlushWindowSystem();
 }
 
-void ApplicationPeer::AnswerWhile(const std::function<void()>& call)
+std::future<void> ApplicationPeer::RunOnWorker(const std::function<void()>& call)
 {
-    qt_->worker.Run(call);
+    return qt_->workers.Run(call);
+}
+
+void ApplicationPeer::HandleWindowSystemEventsUntil(const std::future<void>& done)
+{
+    // Not an event loop of its own: one returns at once once the application has quit.
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void ApplicationPeer::ShowCursor(TCursor cursor)

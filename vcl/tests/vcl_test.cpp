@@ -31,6 +31,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1281,6 +1283,46 @@ TEST_F(LibraryTest, ABlockingCallLeavesTheWindowAnsweringAndACloseRequestWaitsFo
     QTest::mouseClick(FindIn<QPushButton>(window_, "Button"), Qt::LeftButton);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].Text, u"raised") << "what the call raised, raised where it was made";
+}
+
+TEST_F(LibraryTest, ABlockingCallNeverFreezesTheWindow)
+{
+    // A timer stands for the window system's events; a call waits until it has ticked (five
+    // seconds at most) and says whether it did.
+    std::atomic<int> ticks = 0;
+    QTimer timer;
+    timer.callOnTimeout([&] { ++ticks; });
+    timer.start(1);
+    const auto waitForTicks = [&](std::function<bool()> done) {
+        const int from = ticks;
+        for (int i = 0; i < 500 && ticks < from + 3 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ticks >= from + 3;
+    };
+
+    // A call made while another waits, from a timer handled meanwhile.
+    std::atomic<bool> nestedReturned = false;
+    bool nestedAnswered = false;
+    QTimer::singleShot(0, [&] {
+        Application->RunBlocking([&] { nestedAnswered = waitForTicks([] { return false; }); });
+        nestedReturned = true;
+    });
+    Application->RunBlocking([&] { waitForTicks([&] { return nestedReturned.load(); }); });
+    EXPECT_TRUE(nestedReturned);
+    EXPECT_TRUE(nestedAnswered) << "the window answered through a call made while another waited";
+
+    std::future<void> raised = Application->Peer()->RunOnWorker([] { throw 42; });
+    EXPECT_THROW(raised.get(), int) << "what the library's thread raised comes back to the caller";
+
+    EXPECT_EXIT(
+        {
+            Application->Terminate();
+            bool answered = false;
+            Application->RunBlocking([&] { answered = waitForTicks([] { return false; }); });
+            ExitTestProgram(answered ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "the window answers through a call made once the application has been told to end";
 }
 
 TEST_F(LibraryTest, KeysTypedWhileACallBlockedGoToTheBoxItOpens)
