@@ -55,11 +55,11 @@ void vcl::TKeyStrokes::InputMethodActed()
     if (!keysDown_)
         return;
     std::vector<TToInputMethod> now;
-    for (const auto& [code, firstPress] : keysDown_->Down()) {
+    for (const std::pair<unsigned, unsigned long>& down : keysDown_->Down()) {
         const auto known = std::find_if(toInputMethod_.begin(), toInputMethod_.end(), [&](const TToInputMethod& key) {
-            return key.Code == code && key.FirstPress == firstPress;
+            return key.Code == down.first && key.FirstPress == down.second;
         });
-        now.push_back(known != toInputMethod_.end() ? *known : TToInputMethod{code, firstPress});
+        now.push_back(known != toInputMethod_.end() ? *known : TToInputMethod{down.first, down.second});
     }
     toInputMethod_ = std::move(now);
 }
