@@ -1105,6 +1105,7 @@ void ExpectBoundariesStandOut(QWidget* window, QRgb face)
             ring = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
         }
         const auto [standing, all] = RingAgainst(control->grab().toImage(), ring, face);
+        EXPECT_GT(all, 0) << "an edge to measure";
         EXPECT_GE(standing * 10, all * 9) << standing << " of " << all << " pixels of its edge at 3:1";
     }
 }
