@@ -209,8 +209,7 @@ public:
     // installed face that stands in for it (for the platform's Japanese faces, the proportional
     // gothic first, then other Japanese faces), else the face as named, which Qt then replaces by
     // its own choice. Resolved once here: Qt would resolve a face that is not installed, and work
-    // out fallback faces for it, at every first use of each script and size, a sixth of the
-    // start-up's instructions.
+    // out fallback faces for it, at every first use of each script and size (docs/benchmarks.md).
     String InstalledFace(const String& face) const;
     // Names the installed faces that stand in for `face` where it is not installed, in the order
     // tried, in place of those named before: the library names some for the platform's Japanese
@@ -293,7 +292,7 @@ private:
     TMessageBoxSeam seam_;
     bool drawsFrames_ = false;
     // The desktop's answer, kept: the controls ask at each change of their colours, several times
-    // as a window opens, and each time it was three round trips to the X server.
+    // as a window opens, and each answer is a conversation with the X server.
     bool desktopNamesHighContrast_ = false;
     // Whether the window system repeats held keys with presses alone (X, where it agreed to).
     bool repeatsAsPressesAlone_ = false;

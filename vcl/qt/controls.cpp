@@ -704,7 +704,7 @@ void MemoPeer::PutCaretAtEnd()
     auto* memo = As<QPlainTextEdit>(widget_);
     QTextCursor caret = memo->textCursor();
     // Where it is there already (Qt moves a caret at the end along with text added there), the
-    // widget is not told again: each time costs it a fifth of adding the line.
+    // widget is not told again: each time it lays out and repaints around the caret.
     if (!caret.hasSelection() && caret.atEnd())
         return;
     caret.movePosition(QTextCursor::End);

@@ -120,8 +120,8 @@ public:
             return;
         case PE_PanelLineEdit:
             // The field's face, its edge over it. Not the style's panel: its frame lies wholly
-            // under the edge, and Fusion's, an outline and a shadow drawn antialiased, is four
-            // fifths of the cost of painting an edit.
+            // under the edge, and Fusion's, an outline and a shadow drawn antialiased, is most of
+            // the cost of painting an edit (docs/benchmarks.md).
             painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
             FieldEdge(option, painter, widget);
             return;
