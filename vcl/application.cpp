@@ -281,7 +281,7 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     vcl::TKeyStrokes keys = mainForm_ ? mainForm_->KeysHandedToBox() : vcl::TKeyStrokes();
     keys.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
     keys.FollowKeysDown(keysDown_.get());
-    const auto notTheBoxs = [&keys](const TKeyMessage& message) {
+    const auto notForTheBox = [&keys](const TKeyMessage& message) {
         const TStroke stroke = keys.Classify(message);
         return message.Key != 0 && !IsModifierKey(message.Key) &&
                (stroke == TStroke::Repeat || stroke == TStroke::Unpaired);
@@ -298,14 +298,14 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
                            .Icon = (flags & MB_ICONERROR) ? vcl::TBoxIcon::Error : vcl::TBoxIcon::None,
                            .Owner = owner,
                            .Description = peer_->AlertsSpokenByDescription() ? text : String(),
-                           .Bar = drawsFrames_ ? std::optional(vcl::LibrarysTitleBar(true)) : std::nullopt},
-                          StripHotkey, notTheBoxs);
+                           .Bar = drawsFrames_ ? std::optional(vcl::DrawnTitleBar(true)) : std::nullopt},
+                          StripHotkey, notForTheBox);
     if (mainForm_)
         mainForm_->TakeKeysBackFromBox(keys);
     return IDOK;
 }
 
-vcl::TTitleBar vcl::LibrarysTitleBar(bool closeBox)
+vcl::TTitleBar vcl::DrawnTitleBar(bool closeBox)
 {
     return {.CloseBox = closeBox,
             .HeightTenths = 25,

@@ -113,8 +113,8 @@ void TForm::ApplyFrame()
     Peer().SetFrame({.CloseBox = closeBox,
                      .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
                      .MaximizeBox = (borderIcons_ & biMaximize) && !dialog,
-                     .LibrarysBar = Application && Application->DrawsFrames()
-                                        ? std::optional(vcl::LibrarysTitleBar(closeBox))
+                     .DrawnBar = Application && Application->DrawsFrames()
+                                        ? std::optional(vcl::DrawnTitleBar(closeBox))
                                         : std::nullopt});
     SetClientSize(ClientWidth(), ClientHeight());
 }

@@ -233,7 +233,7 @@ struct TFrame {
     bool CloseBox = true;
     bool MinimizeBox = true;
     bool MaximizeBox = true;
-    std::optional<TTitleBar> LibrarysBar;
+    std::optional<TTitleBar> DrawnBar;
 };
 
 // What a window manager's frame adds to a window on each side, in screen pixels.

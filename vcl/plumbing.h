@@ -159,7 +159,7 @@ struct TStartPlan {
 };
 
 // A title bar of the library's own, where the window system draws none, as the library designs it
-// (LibrarysTitleBar): its parts, its size by the window's text, and its colours, and
+// (DrawnTitleBar): its parts, its size by the window's text, and its colours, and
 // the edge around the window. It shows the window's title, and moves the window by a drag.
 struct TTitleBar {
     bool CloseBox = false;
@@ -210,6 +210,6 @@ TStartPlan PlanStart(const TStartEnvironment& environment, const std::vector<TWi
 // The title bar the library draws where it draws windows' frames: as GNOME's for a dialog, the
 // window's title in bold, centred, on the window's face, the close box where `closeBox`, round and
 // lit up under the pointer.
-TTitleBar LibrarysTitleBar(bool closeBox);
+TTitleBar DrawnTitleBar(bool closeBox);
 
 } // namespace vcl

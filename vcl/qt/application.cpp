@@ -242,12 +242,12 @@ private:
 
 // The application's door for a change of the desktop's colours: Qt tells the application object
 // itself once for each change, beside each widget.
-class DesktopColours : public QObject {
+class DesktopColorChanges : public QObject {
 public:
-    explicit DesktopColours(std::function<void()> changed) : changed_(std::move(changed)) { qApp->installEventFilter(this); }
-    ~DesktopColours() override { qApp->removeEventFilter(this); }
-    DesktopColours(const DesktopColours&) = delete;
-    DesktopColours& operator=(const DesktopColours&) = delete;
+    explicit DesktopColorChanges(std::function<void()> changed) : changed_(std::move(changed)) { qApp->installEventFilter(this); }
+    ~DesktopColorChanges() override { qApp->removeEventFilter(this); }
+    DesktopColorChanges(const DesktopColorChanges&) = delete;
+    DesktopColorChanges& operator=(const DesktopColorChanges&) = delete;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -280,7 +280,7 @@ struct ApplicationPeer::QtState {
     // The keys as the window system reports them, once the front follows them.
     std::unique_ptr<WindowSystemKeys> windowSystemKeys;
     // The changes of the desktop's colours, once the front follows them.
-    std::unique_ptr<DesktopColours> desktopColours;
+    std::unique_ptr<DesktopColorChanges> desktopColorChanges;
     Workers workers;
 };
 
@@ -386,12 +386,12 @@ ApplicationPeer::ApplicationPeer(const TStartPlan& plan) : qt_(std::make_unique<
     // Qt does not end the event loop on its own when windows close: the front decides.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(AccessibleLibraryWidget);
-    InstallFocusWord();
+    InstallFocusNews();
 }
 
 ApplicationPeer::~ApplicationPeer()
 {
-    RemoveFocusWord();
+    RemoveFocusNews();
     QAccessible::removeFactory(AccessibleLibraryWidget);
 }
 
@@ -412,7 +412,7 @@ void ApplicationPeer::FollowKeys(std::function<void(unsigned code, bool pressed,
 
 void ApplicationPeer::FollowDesktopColors(std::function<void()> changed)
 {
-    qt_->desktopColours = std::make_unique<DesktopColours>(std::move(changed));
+    qt_->desktopColorChanges = std::make_unique<DesktopColorChanges>(std::move(changed));
 }
 
 bool ApplicationPeer::ReachedDisplay() const

@@ -183,7 +183,7 @@ TShiftState ShiftState(Qt::KeyboardModifiers modifiers)
 // leaves says of its text meanwhile (Qt's edit drops its selection) is no news to the user: a
 // screen reader would say "text unselected" on the way to the next control. Qt's one hook in
 // between is the handler of its accessibility updates, a plain function: the state is the file's.
-class FocusWord {
+class FocusNews {
 public:
     // The focus is leaving `widget` (its focus-out event): until Qt tells where it went.
     static void GoingOut(QWidget* widget)
@@ -432,14 +432,14 @@ TKeyMessage KeyMessageOf(const QEvent* event)
             .Code = key->nativeScanCode()};
 }
 
-void InstallFocusWord()
+void InstallFocusNews()
 {
-    FocusWord::previousHandler = QAccessible::installUpdateHandler(FocusWord::Update);
+    FocusNews::previousHandler = QAccessible::installUpdateHandler(FocusNews::Update);
 }
 
-void RemoveFocusWord()
+void RemoveFocusNews()
 {
-    QAccessible::installUpdateHandler(FocusWord::previousHandler);
+    QAccessible::installUpdateHandler(FocusNews::previousHandler);
 }
 
 QAccessibleInterface* AccessibleControlPart(QObject* object)
@@ -488,12 +488,12 @@ bool ControlPeer::Translate(QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn: {
         const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
-        FocusWord::ComingIn(widget_);
+        FocusNews::ComingIn(widget_);
         Dispatch([&] { front_.FocusReceived(byMouse); });
         return false;
     }
     case QEvent::FocusOut:
-        FocusWord::GoingOut(widget_);
+        FocusNews::GoingOut(widget_);
         Dispatch([&] { front_.FocusLost(); });
         return false;
     case QEvent::PaletteChange:

@@ -178,8 +178,8 @@ void FormPeer::SetFrame(const TFrame& frame)
     if (frame.MaximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     widget_->setWindowFlags(flags);
-    if (frame.LibrarysBar)
-        DrawFrame(widget_, *frame.LibrarysBar);
+    if (frame.DrawnBar)
+        DrawFrame(widget_, *frame.DrawnBar);
 }
 
 void FormPeer::SetFont(const String& family, int pixels)

@@ -91,8 +91,8 @@ TKeyMessage KeyMessageOf(const QEvent* event);
 
 // What assistive technology hears of the focus and of the text of the control it comes to
 // (controls.cpp): installed for the application's life.
-void InstallFocusWord();
-void RemoveFocusWord();
+void InstallFocusNews();
+void RemoveFocusNews();
 
 // The accessible interface of one of a unit's widgets where Qt's own would tell assistive
 // technology otherwise; null for any other object. The application installs them together. These

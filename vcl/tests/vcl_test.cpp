@@ -1140,7 +1140,7 @@ TEST_F(LibraryTest, BoundariesReadOnTheFormsFaceWhereTheSchemesWindowIsAnother)
     QApplication::setPalette(desktop);
 }
 
-TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
+TEST_F(LibraryTest, ADrawnTitleBarFollowsTheFrameAndKeepsTheClientArea)
 {
     // Where the window system draws no frames (Wayland without the compositor's), the library's
     // bar takes the window's top, inside an edge of its own; the client area, and the controls in
@@ -1153,7 +1153,7 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
         form_->Peer().SetFrame({.CloseBox = closeBox,
                                 .MinimizeBox = false,
                                 .MaximizeBox = false,
-                                .LibrarysBar = vcl::LibrarysTitleBar(closeBox)});
+                                .DrawnBar = vcl::DrawnTitleBar(closeBox)});
         EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("TitleBar")).size(), 1);
         EXPECT_EQ(closeBoxes(), closeBox ? 1 : 0) << "a window framed anew keeps its bar, its close box as asked";
         const TRect now = form_->Peer().Bounds();
@@ -1177,9 +1177,9 @@ TEST_F(LibraryTest, ATitleBarOfTheLibrarysFollowsTheFrameAndKeepsTheClientArea)
     // The close box's cross in the title's colour, as the design has it, active or not.
     Activate(window_);
     for (const TColor title : {TColor(0x0000FF), TColor(0x00AA00)}) {
-        vcl::TTitleBar design = vcl::LibrarysTitleBar(true);
+        vcl::TTitleBar design = vcl::DrawnTitleBar(true);
         design.Title = title;
-        form_->Peer().SetFrame({.CloseBox = true, .MinimizeBox = false, .MaximizeBox = false, .LibrarysBar = design});
+        form_->Peer().SetFrame({.CloseBox = true, .MinimizeBox = false, .MaximizeBox = false, .DrawnBar = design});
         auto* closeBox = FindIn(window_, "CloseBox");
         const QImage cross = closeBox->grab().toImage();
         // Where its strokes cross, nearly whole (its edges are smoothed).
