@@ -251,7 +251,7 @@ public:
 
 // What a one-line edit and a memo share: text that the user selects and moves through by words as
 // the platform's edit controls have them. A word is a run of characters between blanks (U+0020)
-// and line ends: "alpha.kelvarin.test" and "192.168.1.104" are one word each, where Qt's and GTK's
+// and line ends: "alpha.library.local" and "192.168.1.104" are one word each, where Qt's and GTK's
 // edits break words at every dot. A double click selects the word (a run of blanks, clicked on a
 // blank), and dragged on, extends the selection by words; a third click soon after selects the
 // line, and dragged on, extends it by lines; Ctrl+Left and Ctrl+Right move to the word before and the next one, selecting with Shift.

@@ -1505,8 +1505,8 @@ struct WordCase {
 };
 
 const WordCase kWordCases[] = {
-    {"10.1.2.3  alpha.ke|lvarin.test", "10.1.2.3  [alpha.kelvarin.test]", "10.1.2.3  alpha.kelvarin.test|",
-     "10.1.2.3  |alpha.kelvarin.test"},
+    {"10.1.2.3  alpha.li|brary.local", "10.1.2.3  [alpha.library.local]", "10.1.2.3  alpha.library.local|",
+     "10.1.2.3  |alpha.library.local"},
     {"|192.168.1.104", "[192.168.1.104]", "192.168.1.104|", "|192.168.1.104"},
     {"192.168.1.104|", "[192.168.1.104]", "192.168.1.104|", "|192.168.1.104"},
     {"10.1.2.3| alpha", "[10.1.2.3] alpha", "10.1.2.3 |alpha", "|10.1.2.3 alpha"},
@@ -1590,10 +1590,10 @@ TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
     LayOutForPixels();
     form_->Edit->SetBounds(10, 50, 280, 23);
     form_->Memo->SetBounds(8, 80, 280, 60);
-    const String line = u"10.1.2.3  alpha.kelvarin.test";
+    const String line = u"10.1.2.3  alpha.library.local";
     form_->Edit->SetText(line);
     form_->Memo->Lines()->Add(line);
-    form_->Memo->Lines()->Add(u"192.168.1.104  sample.kelvarin.test");
+    form_->Memo->Lines()->Add(u"192.168.1.104  sample.library.local");
     auto* edit = FindIn<QLineEdit>(window_, "Edit");
     auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
     // Where the character at `offset` is drawn, in the widget that takes its mouse.
@@ -1622,15 +1622,15 @@ TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
         SCOPED_TRACE(field.what);
         Activate(window_);
         QTest::mouseDClick(field.mouse, Qt::LeftButton, {}, field.point(12));
-        EXPECT_EQ(selected(field.selection()), "alpha.kelvarin.test");
+        EXPECT_EQ(selected(field.selection()), "alpha.library.local");
         QTest::mouseDClick(field.mouse, Qt::LeftButton, {}, field.point(3));
         EXPECT_EQ(selected(field.selection()), "10.1.2.3");
         QTest::mouseClick(field.mouse, Qt::LeftButton, {}, field.point(3));
-        EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.kelvarin.test") << "a third click: the line";
+        EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.library.local") << "a third click: the line";
         // Again on what is selected, and within a selection: the word, each time.
         for (int i = 0; i < 2; ++i) {
             DoubleClick(field.mouse, field.point(12));
-            EXPECT_EQ(selected(field.selection()), "alpha.kelvarin.test") << "a double click on the selected word";
+            EXPECT_EQ(selected(field.selection()), "alpha.library.local") << "a double click on the selected word";
         }
         QTest::mouseClick(field.mouse, Qt::LeftButton, {}, field.point(0));
         QTest::mouseClick(field.mouse, Qt::LeftButton, Qt::ShiftModifier, field.point(20));
@@ -1642,7 +1642,7 @@ TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
         QMouseEvent drag(QEvent::MouseMove, field.point(2), field.mouse->mapToGlobal(field.point(2)), Qt::NoButton,
                          Qt::LeftButton, {});
         QApplication::sendEvent(field.mouse, &drag);
-        EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.kelvarin.test") << "dragged back a word";
+        EXPECT_EQ(selected(field.selection()), "10.1.2.3  alpha.library.local") << "dragged back a word";
         QTest::mouseRelease(field.mouse, Qt::LeftButton, {}, field.point(2));
     }
     // Held after a third click and dragged: line by line, either way.
@@ -1653,11 +1653,11 @@ TEST_F(LibraryTest, ADoubleClickSelectsTheWordAndADragExtendsByWords)
                    Qt::LeftButton, {});
     QApplication::sendEvent(memo->viewport(), &up);
     EXPECT_EQ(selected(memo->textCursor().selectedText()),
-              "10.1.2.3  alpha.kelvarin.test\u2029192.168.1.104  sample.kelvarin.test")
+              "10.1.2.3  alpha.library.local\u2029192.168.1.104  sample.library.local")
         << "dragged up a line from the line triple clicked";
     QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, memoPoint(3));
     if (QGuiApplication::clipboard()->supportsSelection()) {
-        EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString(), "10.1.2.3  alpha.kelvarin.test");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString(), "10.1.2.3  alpha.library.local");
     }
 }
 
@@ -1666,7 +1666,7 @@ TEST_F(LibraryTest, CtrlArrowsMoveByTheWordsOfTheEditAndTheMemo)
     auto* edit = FindIn<QLineEdit>(window_, "Edit");
     auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
     form_->Edit->SetText(u"ip address : 10.1.2.3");
-    form_->Memo->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+    form_->Memo->Lines()->Add(u"10.1.2.3  alpha.library.local");
     form_->Memo->Lines()->Add(u"ip address : 10.1.2.3");
     Activate(window_);
     edit->setFocus();
@@ -1706,29 +1706,29 @@ TEST_F(LibraryTest, CtrlBackSpaceAndCtrlDeleteDeleteTheWordsCtrlArrowsPassOver)
     const Deletion deletions[] = {
         {"back from a name's end: the whole name", 29, 29, Qt::Key_Backspace, "10.1.2.3  ", 10},
         {"back from an address's end: the whole address, not its last piece", 8, 8, Qt::Key_Backspace,
-         "  alpha.kelvarin.test", 0},
-        {"back from inside the blanks: the word before them and them", 9, 9, Qt::Key_Backspace, " alpha.kelvarin.test", 0},
-        {"forward from the start: the address and the blanks after it", 0, 0, Qt::Key_Delete, "alpha.kelvarin.test", 0},
+         "  alpha.library.local", 0},
+        {"back from inside the blanks: the word before them and them", 9, 9, Qt::Key_Backspace, " alpha.library.local", 0},
+        {"forward from the start: the address and the blanks after it", 0, 0, Qt::Key_Delete, "alpha.library.local", 0},
         {"forward from inside a name: the rest of it", 16, 16, Qt::Key_Delete, "10.1.2.3  alpha.", 16},
-        {"a selection: it alone", 10, 16, Qt::Key_Backspace, "10.1.2.3  kelvarin.test", 10},
-        {"at the start, back: nothing", 0, 0, Qt::Key_Backspace, "10.1.2.3  alpha.kelvarin.test", 0},
+        {"a selection: it alone", 10, 16, Qt::Key_Backspace, "10.1.2.3  library.local", 10},
+        {"at the start, back: nothing", 0, 0, Qt::Key_Backspace, "10.1.2.3  alpha.library.local", 0},
     };
     Activate(window_);
     edit->setFocus();
     for (const Deletion& deletion : deletions) {
         SCOPED_TRACE(deletion.what);
-        form_->Edit->SetText(u"10.1.2.3  alpha.kelvarin.test");
+        form_->Edit->SetText(u"10.1.2.3  alpha.library.local");
         edit->setSelection(deletion.anchor, deletion.caret - deletion.anchor);
         ASSERT_EQ(edit->cursorPosition(), deletion.caret);
         QTest::keyClick(edit, deletion.key, Qt::ControlModifier);
         EXPECT_EQ(edit->text().toStdString(), deletion.left);
         EXPECT_EQ(edit->cursorPosition(), deletion.caretAfter);
     }
-    form_->Edit->SetText(u"10.1.2.3  alpha.kelvarin.test");
+    form_->Edit->SetText(u"10.1.2.3  alpha.library.local");
     edit->end(false);
     QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
     edit->undo();
-    EXPECT_EQ(edit->text().toStdString(), "10.1.2.3  alpha.kelvarin.test") << "one step of the undo";
+    EXPECT_EQ(edit->text().toStdString(), "10.1.2.3  alpha.library.local") << "one step of the undo";
     form_->Edit->SetText(u"10.1.2.3");
     form_->Edit->SetReadOnly(true);
     edit->end(false);
@@ -1742,11 +1742,11 @@ TEST_F(LibraryTest, AScreenReaderIsToldWhereEachCharacterIsDrawnOnceTheTextHasSc
     LayOutForPixels();
     auto* edit = FindIn<QLineEdit>(window_, "Edit");
     auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
-    const QString longest = QStringLiteral("W.kelvarin.test ").repeated(4) + QStringLiteral("WWW");
+    const QString longest = QStringLiteral("W.library.local ").repeated(4) + QStringLiteral("WWW");
     form_->Edit->SetText(W(longest.toUtf8().constData()));
     edit->end(false); // scrolled sideways to the end
     for (int i = 0; i < 40; ++i)
-        form_->Memo->Lines()->Add(u"10.1.2.3  W.kelvarin.test " + IntToStr(i));
+        form_->Memo->Lines()->Add(u"10.1.2.3  W.library.local " + IntToStr(i));
     ASSERT_GT(memo->verticalScrollBar()->value(), 0) << "the memo has scrolled";
     // Whether the glyph of the character at `offset` is drawn inside the rectangle assistive
     // technology is told for it: dark pixels there, on the field's light face.
@@ -1773,12 +1773,12 @@ TEST_F(LibraryTest, AScreenReaderIsToldWhereEachCharacterIsDrawnOnceTheTextHasSc
 TEST_F(LibraryTest, ALineAddedToTheMemoLeavesTheCaretAfterItAndNoSelectionToGrow)
 {
     auto* memo = FindIn<QPlainTextEdit>(window_, "Memo");
-    form_->Memo->Lines()->Add(u"10.1.2.3  alpha.kelvarin.test");
+    form_->Memo->Lines()->Add(u"10.1.2.3  alpha.library.local");
     const auto selectThen = [&](const char* what, const std::function<void()>& select) {
         SCOPED_TRACE(what);
         select();
         ASSERT_TRUE(memo->textCursor().hasSelection());
-        form_->Memo->Lines()->Add(u"192.168.1.104  sample.kelvarin.test");
+        form_->Memo->Lines()->Add(u"192.168.1.104  sample.library.local");
         EXPECT_FALSE(memo->textCursor().hasSelection()) << memo->textCursor().selectedText().toStdString();
         EXPECT_EQ(memo->textCursor().position(), static_cast<int>(memo->toPlainText().size()));
     };
