@@ -193,13 +193,15 @@ void TApplication::SetTitle(const String& title)
     if (peer_)
         peer_->SetName(title);
     for (TForm* form : forms_)
-        form->Peer().SetIconText(title);
+        vcl::PeerOf<vcl::FormPeer>(*form).SetIconText(title);
 }
 
 void TApplication::AddForm(TForm* form)
 {
     forms_.push_back(form);
-    form->FollowKeyboard(repeatsAsPressesAlone_, keysDown_.get());
+    vcl::TKeyStrokes& keys = vcl::Fronts::KeyStrokes(*form);
+    keys.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
+    keys.FollowKeysDown(keysDown_.get());
     if (!mainForm_)
         mainForm_ = form;
     form->CompleteCreation();
@@ -278,20 +280,20 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
     // held, its repeats neither close the box nor, once it has closed, act again, and its release
     // ends nothing; the box waits for a new press.
     using vcl::TStroke;
-    vcl::TKeyStrokes keys = mainForm_ ? mainForm_->KeysHandedToBox() : vcl::TKeyStrokes();
+    vcl::TKeyStrokes keys = mainForm_ ? vcl::Fronts::KeyStrokes(*mainForm_).HandedOn() : vcl::TKeyStrokes();
     keys.SetRepeatsAsPressesAlone(repeatsAsPressesAlone_);
     keys.FollowKeysDown(keysDown_.get());
-    const auto notForTheBox = [&keys](const TKeyMessage& message) {
+    const auto notForTheBox = [&keys](const vcl::TKeyMessage& message) {
         const TStroke stroke = keys.Classify(message);
         return message.Key != 0 && !IsModifierKey(message.Key) &&
                (stroke == TStroke::Repeat || stroke == TStroke::Unpaired);
     };
     // Over the form the user is in, else over the main form (a box opened while the program is in
     // the background); its text also as its description where screen readers look no further.
-    const vcl::FormPeer* owner = mainForm_ ? &mainForm_->Peer() : nullptr;
+    const vcl::FormPeer* owner = mainForm_ ? &vcl::PeerOf<vcl::FormPeer>(*mainForm_) : nullptr;
     for (TForm* form : forms_)
-        if (form->Peer().IsActive())
-            owner = &form->Peer();
+        if (vcl::PeerOf<vcl::FormPeer>(*form).IsActive())
+            owner = &vcl::PeerOf<vcl::FormPeer>(*form);
     // The platform's OK button shows no accelerator (GNOME's words for it have one: "&OK").
     peer_->ShowMessageBox({.Text = text,
                            .Caption = caption,
@@ -301,7 +303,7 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
                            .Bar = drawsFrames_ ? std::optional(vcl::DrawnTitleBar(true)) : std::nullopt},
                           StripHotkey, notForTheBox);
     if (mainForm_)
-        mainForm_->TakeKeysBackFromBox(keys);
+        vcl::Fronts::KeyStrokes(*mainForm_) = keys.HandedOn();
     return IDOK;
 }
 

@@ -197,19 +197,13 @@ void TControl::FocusReceived(bool byMouse)
         form->ControlFocused(*this, byMouse);
 }
 
-void TControl::InputMethodActed()
-{
-    if (TForm* form = ParentForm())
-        form->InputMethodActed();
-}
-
-bool TControl::KeyMessage(const TKeyMessage& message)
+bool TControl::KeyMessage(const vcl::TKeyMessage& message)
 {
     TForm* form = ParentForm();
     if (!form)
         return false;
     using vcl::TStroke;
-    const TStroke stroke = form->ClassifyKey(message);
+    const TStroke stroke = vcl::Fronts::KeyStrokes(*form).Classify(message);
     // A key with no code is the widget's, as is every key the control does not take (typing,
     // moving the caret, Tab).
     if (message.Key == 0)
@@ -230,11 +224,11 @@ bool TControl::KeyDown(TKey key, TShiftState shift, bool repeat)
     return true;
 }
 
-TLabel::TLabel(TForm* owner) : TControl(owner, std::make_unique<vcl::LabelPeer>(*this, owner->Peer())) {}
+TLabel::TLabel(TForm* owner) : TControl(owner, std::make_unique<vcl::LabelPeer>(*this, vcl::PeerOf<vcl::FormPeer>(*owner))) {}
 
 void TLabel::SetFocusControl(TControl* control)
 {
-    vcl::PeerOf<vcl::LabelPeer>(*this).SetBuddy(control ? &control->Peer() : nullptr);
+    vcl::PeerOf<vcl::LabelPeer>(*this).SetBuddy(control ? &vcl::Fronts::Peer(*control) : nullptr);
 }
 
 namespace {
@@ -326,7 +320,7 @@ bool TCustomEdit::MouseDown(int at, unsigned long time, int x, int y)
 {
     const std::optional<TClick> last = std::exchange(doubleClick_, std::nullopt);
     drag_ = TDrag::None;
-    vcl::ApplicationPeer* application = Application ? Application->Peer() : nullptr;
+    vcl::ApplicationPeer* application = Application ? vcl::Fronts::Peer(*Application) : nullptr;
     const bool third = last && application && time - last->Time < application->DoubleClickTime() &&
                        std::abs(x - last->X) + std::abs(y - last->Y) < application->DragDistance();
     if (!third)
@@ -378,7 +372,7 @@ void TCustomEdit::Select(int anchor, int caret)
     vcl::PeerOf<vcl::CustomEditPeer>(*this).SetSelection(anchor, caret);
 }
 
-TEdit::TEdit(TForm* owner) : TCustomEdit(owner, std::make_unique<vcl::EditPeer>(*this, owner->Peer())) {}
+TEdit::TEdit(TForm* owner) : TCustomEdit(owner, std::make_unique<vcl::EditPeer>(*this, vcl::PeerOf<vcl::FormPeer>(*owner))) {}
 
 void TEdit::SetText(const String& text)
 {
@@ -406,7 +400,7 @@ void TEdit::Entered(bool byMouse)
         vcl::PeerOf<vcl::EditPeer>(*this).SelectAll();
 }
 
-bool TEdit::PasteRequested(String text, TPasteFrom from)
+bool TEdit::PasteRequested(String text, bool fromSelection)
 {
     vcl::EditPeer& peer = vcl::PeerOf<vcl::EditPeer>(*this);
     // A read-only edit takes no paste; any other takes the paste's first line, as one step of the undo.
@@ -414,7 +408,7 @@ bool TEdit::PasteRequested(String text, TPasteFrom from)
         return false;
     KeepFirstLine(text);
     // As the widget pastes X's selection: the edit's own selection goes, the text comes in at the caret.
-    if (from == TPasteFrom::Selection)
+    if (fromSelection)
         peer.Deselect();
     // What fits in place of the selection goes in, as on the platform: Qt's edit cuts an insert at
     // its limit itself.
@@ -431,7 +425,7 @@ bool TEdit::KeyDown(TKey key, TShiftState shift, bool repeat)
     if (!paste)
         return TCustomEdit::KeyDown(key, shift, repeat);
     // Held, the key pastes again with each repeat, as the widget's own paste does.
-    return PasteFrom(TPasteFrom::Clipboard);
+    return PasteFrom(false);
 }
 
 bool TEdit::DeleteWord(bool forward)
@@ -450,21 +444,21 @@ bool TEdit::DeleteWord(bool forward)
     return true;
 }
 
-bool TEdit::PasteFrom(TPasteFrom from)
+bool TEdit::PasteFrom(bool fromSelection)
 {
-    return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(from), from);
+    return PasteRequested(vcl::PeerOf<vcl::EditPeer>(*this).ClipboardText(fromSelection), fromSelection);
 }
 
 bool TEdit::MiddleButtonReleased()
 {
-    return vcl::PeerOf<vcl::EditPeer>(*this).HasSelectionClipboard() && PasteFrom(TPasteFrom::Selection);
+    return vcl::PeerOf<vcl::EditPeer>(*this).HasSelectionClipboard() && PasteFrom(true);
 }
 
 void TEdit::ContextMenuRequested(int screenX, int screenY)
 {
     // The widget's own menu, in the platform's words (Qt's translations), its Paste through the
     // library; where the library does not paste, the widget does.
-    vcl::PeerOf<vcl::EditPeer>(*this).ShowMenu(screenX, screenY, [this] { return PasteFrom(TPasteFrom::Clipboard); });
+    vcl::PeerOf<vcl::EditPeer>(*this).ShowMenu(screenX, screenY, [this] { return PasteFrom(false); });
 }
 
 bool TEdit::TextDropped(String text, int at, bool fromItself)
@@ -543,7 +537,7 @@ void TButtonControl::ShowPushed(bool pushed)
     vcl::PeerOf<vcl::ButtonControlPeer>(*this).SetDown(pushed);
 }
 
-TButton::TButton(TForm* owner) : TButtonControl(owner, std::make_unique<vcl::ButtonPeer>(*this, owner->Peer())) {}
+TButton::TButton(TForm* owner) : TButtonControl(owner, std::make_unique<vcl::ButtonPeer>(*this, vcl::PeerOf<vcl::FormPeer>(*owner))) {}
 
 bool TButton::Default() const
 {
@@ -577,7 +571,7 @@ bool TButton::KeyDown(TKey key, TShiftState shift, bool repeat)
 }
 
 TCheckBox::TCheckBox(TForm* owner)
-    : TButtonControl(owner, std::make_unique<vcl::CheckBoxPeer>(*this, owner->Peer()))
+    : TButtonControl(owner, std::make_unique<vcl::CheckBoxPeer>(*this, vcl::PeerOf<vcl::FormPeer>(*owner)))
 {
 }
 
@@ -600,7 +594,7 @@ void TCheckBox::StateChanged()
         OnClick(this);
 }
 
-TMemo::TMemo(TForm* owner) : TCustomEdit(owner, std::make_unique<vcl::MemoPeer>(*this, owner->Peer()))
+TMemo::TMemo(TForm* owner) : TCustomEdit(owner, std::make_unique<vcl::MemoPeer>(*this, vcl::PeerOf<vcl::FormPeer>(*owner)))
 {
     vcl::MemoPeer& peer = vcl::PeerOf<vcl::MemoPeer>(*this);
     // Tab moves on to the next control: the library's memo takes no tab characters.

@@ -28,9 +28,15 @@ public:
 };
 
 namespace vcl {
-// The private Qt peers behind the controls.
+// The library's own, behind the classes' private parts: the Qt peer behind each control and the
+// application (peers.h), the keys as the window system reports them, and the one way the peers'
+// news comes in to the classes (plumbing.h).
+class ApplicationPeer;
 class ControlPeer;
-class FormPeer;
+class TKeyStrokes;
+class TKeysDown;
+struct TKeyMessage;
+struct Fronts;
 } // namespace vcl
 
 // Owns the components created with it as owner and destroys them with itself, last created first.
@@ -161,19 +167,6 @@ constexpr bool IsModifierKey(TKey key)
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
 
-// A key pressed or released, as the window system reports it: the library's code for it (0 for a
-// key the library names no code for), its time stamp (milliseconds; 0 where the system gave none),
-// the modifiers held, whether Qt took it for the keyboard's auto-repeat, and the window system's
-// own code for the key (0 where it came without).
-struct TKeyMessage {
-    TKey Key = 0;
-    bool Pressed = true;
-    unsigned long Time = 0;
-    TShiftState Shift = 0;
-    bool RepeatFlag = false;
-    unsigned Code = 0;
-};
-
 // A visible control. Positions and sizes are in Qt's device-independent pixels, relative to the
 // parent's client area.
 class TControl : public TComponent {
@@ -200,23 +193,6 @@ public:
     // The form the control is placed on (null for a form).
     TForm* ParentForm() const;
 
-    // Events from the peer.
-    // The control has received the keyboard focus, by a click of the mouse or otherwise.
-    void FocusReceived(bool byMouse);
-    // The control has lost the keyboard focus.
-    virtual void FocusLost() {}
-    // A key was pressed or released on the control; returns whether the library took it (the widget
-    // then does not see it). The form tells the user's presses from the keyboard's repeats.
-    bool KeyMessage(const TKeyMessage& message);
-    // An input method composed or committed text in the control.
-    void InputMethodActed();
-    // The control has become its form's active control.
-    virtual void Entered(bool /*byMouse*/) {}
-    // The desktop's colours have changed (its colour scheme), or the colours the control inherits.
-    virtual void ColorsChanged();
-
-    vcl::ControlPeer& Peer() const { return *peer_; }
-
 protected:
     // Takes the peer that realises this control.
     TControl(TComponent* owner, std::unique_ptr<vcl::ControlPeer> peer);
@@ -227,6 +203,12 @@ protected:
     // modifiers goes to the form, which clicks its default button once per press.
     virtual bool KeyDown(TKey key, TShiftState shift, bool repeat);
     virtual bool KeyUp(TKey /*key*/, TShiftState /*shift*/, bool /*endsPress*/) { return false; }
+    // The control has lost the keyboard focus.
+    virtual void FocusLost() {}
+    // The control has become its form's active control (by a click of the mouse, or otherwise).
+    virtual void Entered(bool /*byMouse*/) {}
+    // The desktop's colours have changed (its colour scheme), or the colours the control inherits.
+    virtual void ColorsChanged();
     // Selected text on the control in the desktop's highlight, made darker or lighter where its
     // text would not read on it (Qt's own light scheme: white on #308CC6, 3.7:1); at 7:1 where the
     // user asks for high contrast. Each control's own: a scheme may give a kind of control colours
@@ -234,6 +216,13 @@ protected:
     void KeepSelectionReadable();
 
 private:
+    friend class TForm;
+    friend struct vcl::Fronts;
+    // The control has received the keyboard focus, by a click of the mouse or otherwise.
+    void FocusReceived(bool byMouse);
+    // A key was pressed or released on the control; returns whether the library took it (the widget
+    // then does not see it). The form tells the user's presses from the keyboard's repeats.
+    bool KeyMessage(const vcl::TKeyMessage& message);
     void KeepTextReadable();
 
     std::unique_ptr<vcl::ControlPeer> peer_;
@@ -267,19 +256,19 @@ public:
     // previous line's end from a line's start.
     static int PreviousWordStart(const String& text, int at);
 
-    // Events from the peer: the left mouse button on the text, at the caret position nearest the
-    // pointer, at a time (milliseconds) and a point (the control's pixels). Each returns whether
-    // the library took the event; where it did not, the widget handles it as its own.
-    bool MouseDown(int at, unsigned long time, int x, int y);
-    bool DoubleClicked(int at, unsigned long time, int x, int y);
-    bool MouseMoved(int at);
-    bool MouseUp();
-
 protected:
     using TControl::TControl;
     bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
 
 private:
+    friend struct vcl::Fronts;
+    // The left mouse button on the text, at the caret position nearest the pointer, at a time
+    // (milliseconds) and a point (the control's pixels). Each returns whether the library took the
+    // event; where it did not, the widget handles it as its own.
+    bool MouseDown(int at, unsigned long time, int x, int y);
+    bool DoubleClicked(int at, unsigned long time, int x, int y);
+    bool MouseMoved(int at);
+    bool MouseUp();
     void Select(int anchor, int caret);
 
     // What a drag with the button held since the last press extends: nothing of the library's
@@ -303,19 +292,24 @@ public:
     // Text set by the program shows from its start.
     void SetText(const String& text);
     void SetReadOnly(bool readOnly);
+
+protected:
+    // The platform's keys that paste (Ctrl+V, Shift+Insert, and the paste key of Sun's keyboards,
+    // F18), and that delete a word (Ctrl+BackSpace, Ctrl+Delete).
+    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
     // All the text is selected when the edit becomes the active control by any means but a click
     // (the form's first focus, Tab, Shift+Tab), as the platform's edits select it.
     void Entered(bool byMouse) override;
     void ColorsChanged() override;
 
+private:
+    friend struct vcl::Fronts;
     // The user pastes `text`: from the clipboard (a key, the edit's menu) or from X's selection
     // (the middle button). Returns whether the library pasted it; where it did not (a read-only
     // edit), the widget handles the paste as its own.
-    enum class TPasteFrom { Clipboard, Selection };
-    bool PasteRequested(String text, TPasteFrom from);
-
-    // Events from the peer. The middle button is let go over the edit: X's selection is pasted,
-    // where the window system keeps one. Returns whether the library pasted it.
+    bool PasteRequested(String text, bool fromSelection);
+    // The middle button is let go over the edit: X's selection is pasted, where the window system
+    // keeps one. Returns whether the library pasted it.
     bool MiddleButtonReleased();
     // The user asks for the edit's menu (the right button, the menu key) at a point of the screen.
     void ContextMenuRequested(int screenX, int screenY);
@@ -326,19 +320,12 @@ public:
     // A one-line edit takes what comes before the first line break of text pasted or dropped into
     // it: returns true, with the text cut there, where it has one.
     static bool KeepFirstLine(String& text);
-    // Event from the peer: the text has changed to `text` with the caret at `cursor` by any other
-    // way in (assistive technology, an input method). A one-line edit holds one line: returns true,
-    // with the text and the caret mended, where a line break came in.
+    // The text has changed to `text` with the caret at `cursor` by any other way in (assistive
+    // technology, an input method). A one-line edit holds one line: returns true, with the text
+    // and the caret mended, where a line break came in.
     static bool KeepOneLine(String& text, int& cursor);
-
-protected:
-    // The platform's keys that paste (Ctrl+V, Shift+Insert, and the paste key of Sun's keyboards,
-    // F18), and that delete a word (Ctrl+BackSpace, Ctrl+Delete).
-    bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
-
-private:
     // Pastes the text of the clipboard or of X's selection; returns whether the library pasted it.
-    bool PasteFrom(TPasteFrom from);
+    bool PasteFrom(bool fromSelection);
     // Deletes the selection, else up to the next word's start or the word before; returns whether
     // the library deleted (a read-only edit deletes nothing).
     bool DeleteWord(bool forward);
@@ -348,11 +335,9 @@ private:
 // itself pushed; let go, it acts, once however long the key was held; losing the focus meanwhile
 // lets it go without acting. Alt+Space is the window's menu, not the control's.
 class TButtonControl : public TControl {
-public:
-    void FocusLost() override;
-
 protected:
     using TControl::TControl;
+    void FocusLost() override;
     bool KeyDown(TKey key, TShiftState shift, bool repeat) override;
     bool KeyUp(TKey key, TShiftState shift, bool endsPress) override;
     // What the control does when the space bar lets it go: the same as a click.
@@ -390,13 +375,15 @@ public:
     // Raises OnClick when the state changes, as a click of the user does.
     void SetChecked(bool checked);
 
-    // Event from the peer: the state has changed, whoever changed it.
-    void StateChanged();
-
     TNotifyEvent OnClick;
 
 protected:
     void Pushed() override { SetChecked(!Checked()); }
+
+private:
+    friend struct vcl::Fronts;
+    // The state has changed, whoever changed it.
+    void StateChanged();
 };
 
 class TMemo;
@@ -427,9 +414,9 @@ public:
     // log the user follows without looking.
     void SetAnnounceNewLines(bool announce) { announceNewLines_ = announce; }
     bool AnnounceNewLines() const { return announceNewLines_; }
-    void ColorsChanged() override;
 
 protected:
+    void ColorsChanged() override;
     // The memo takes Enter itself (a line break where it may be edited), as its widget does.
     bool KeyDown(TKey key, TShiftState shift, bool repeat) override
     {

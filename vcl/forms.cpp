@@ -9,6 +9,16 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// The form's window.
+vcl::FormPeer& WindowOf(const TForm& form)
+{
+    return vcl::PeerOf<vcl::FormPeer>(form);
+}
+
+} // namespace
+
 void TFont::SetName(const String& name)
 {
     name_ = name;
@@ -31,7 +41,7 @@ void TFont::Realize()
 {
     // Face and size together: the peer keeps no part of the font of its own.
     if (applied_)
-        form_.Peer().SetFont(name_.empty() || !Application ? name_ : Application->InstalledFace(name_), std::abs(height_));
+        WindowOf(form_).SetFont(name_.empty() || !Application ? name_ : Application->InstalledFace(name_), std::abs(height_));
 }
 
 TForm::TForm()
@@ -45,21 +55,16 @@ TForm::~TForm()
         Application->RemoveForm(this);
 }
 
-vcl::FormPeer& TForm::Peer() const
-{
-    return vcl::PeerOf<vcl::FormPeer>(*this);
-}
-
 void TForm::SetClientSize(int width, int height)
 {
     // A dialog frame cannot be resized: its size is fixed at the client size.
-    Peer().SetClientSize(width, height, borderStyle_ == TFormBorderStyle::bsDialog);
+    WindowOf(*this).SetClientSize(width, height, borderStyle_ == TFormBorderStyle::bsDialog);
 }
 
 void TForm::SetPosition(int left, int top)
 {
     position_ = {left, top};
-    if (Peer().Shown())
+    if (WindowOf(*this).Shown())
         Place();
 }
 
@@ -68,7 +73,7 @@ void TForm::Place()
     if (!position_)
         return;
     int left = position_->first, top = position_->second;
-    vcl::FormPeer& peer = Peer();
+    vcl::FormPeer& peer = WindowOf(*this);
     peer.Place(left, top);
     const TRect area = peer.WorkAreaAt(left, top);
     const TRect window = peer.WindowExtent();
@@ -110,7 +115,7 @@ void TForm::ApplyFrame()
     // A dialog frame is not resizable and shows neither a minimise nor a maximise button.
     const bool dialog = borderStyle_ == TFormBorderStyle::bsDialog;
     const bool closeBox = (borderIcons_ & biSystemMenu) != 0;
-    Peer().SetFrame({.CloseBox = closeBox,
+    WindowOf(*this).SetFrame({.CloseBox = closeBox,
                      .MinimizeBox = (borderIcons_ & biMinimize) && !dialog,
                      .MaximizeBox = (borderIcons_ & biMaximize) && !dialog,
                      .DrawnBar = Application && Application->DrawsFrames()
@@ -123,14 +128,14 @@ void TForm::Show()
 {
     // The task bar names the window by the application's title.
     if (Application)
-        Peer().SetIconText(Application->Title());
+        WindowOf(*this).SetIconText(Application->Title());
     Place();
-    Peer().Show();
+    WindowOf(*this).Show();
 }
 
 void TForm::Close()
 {
-    Peer().Close();
+    WindowOf(*this).Close();
 }
 
 void TForm::ControlFocused(TControl& control, bool byMouse)
@@ -156,32 +161,6 @@ void TForm::DialogReturn()
 {
     if (defaultControl_)
         defaultControl_->Click();
-}
-
-vcl::TStroke TForm::ClassifyKey(const TKeyMessage& message)
-{
-    return keyStrokes_->Classify(message);
-}
-
-void TForm::InputMethodActed()
-{
-    keyStrokes_->InputMethodActed();
-}
-
-void TForm::FollowKeyboard(bool repeatsAsPressesAlone, const vcl::TKeysDown* keysDown)
-{
-    keyStrokes_->SetRepeatsAsPressesAlone(repeatsAsPressesAlone);
-    keyStrokes_->FollowKeysDown(keysDown);
-}
-
-vcl::TKeyStrokes TForm::KeysHandedToBox() const
-{
-    return keyStrokes_->HandedOn();
-}
-
-void TForm::TakeKeysBackFromBox(const vcl::TKeyStrokes& box)
-{
-    *keyStrokes_ = box.HandedOn();
 }
 
 void TForm::SetDefaultControl(TButton* button)
@@ -259,7 +238,7 @@ void TForm::LinkTabOrder()
     }
     std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
     for (std::size_t i = 1; i < chain.size(); ++i)
-        chain[i - 1]->Peer().SetTabSuccessor(chain[i]->Peer());
+        vcl::Fronts::Peer(*chain[i - 1]).SetTabSuccessor(vcl::Fronts::Peer(*chain[i]));
 }
 
 bool TForm::CloseRequested()

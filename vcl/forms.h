@@ -12,14 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace vcl {
-// The library's own, of plumbing.h and peers.h.
-class ApplicationPeer;
-class TKeyStrokes;
-class TKeysDown;
-enum class TStroke;
-} // namespace vcl
-
 // The form's font, which its controls share. Height is the character height in pixels, negative as
 // the library writes it; 0 leaves the window's own.
 class TFont {
@@ -81,7 +73,16 @@ public:
     // Closes the window; closing the application's main form ends the application.
     void Close();
 
-    // Events from the peer and the form's controls.
+    TNotifyEvent OnCreate;
+
+protected:
+    // The desktop's colours have changed: the form's, and each of its controls'.
+    void ColorsChanged() override;
+
+private:
+    friend class TApplication;
+    friend class TControl;
+    friend struct vcl::Fronts;
     // A control of the form has received the focus.
     void ControlFocused(TControl& control, bool byMouse);
     // The window has lost the keyboard to another window.
@@ -90,21 +91,11 @@ public:
     void DialogReturn();
     // The default button, or the focused button, has changed.
     void UpdateDefaultButton();
-    // The desktop's colours have changed: the form's, and each of its controls'.
-    void ColorsChanged() override;
     // The window is asked to close (its close box, the window manager, Close); returns whether it
     // closes. A form always closes, and closing the main form ends the application. A request that
     // comes while another event's handler runs (in its box, or after its blocking call) is kept
     // until that handler has returned, then carried out: the command ends first, its box closed.
     bool CloseRequested();
-
-    TNotifyEvent OnCreate;
-
-    vcl::FormPeer& Peer() const;
-
-private:
-    friend class TApplication;
-    friend class TControl;
     // Forgets a control that is being destroyed, as the focused control and as the default button.
     void ControlGone(const TControl& control);
     // Completes a form that the application object creates, once its constructor has set it up as
@@ -116,14 +107,6 @@ private:
     void ApplyFrame();
     // Places the window where SetPosition asked, kept on the screen.
     void Place();
-    // The user's presses and the keyboard's repeats of the keys pressed on this window: what a
-    // key message is; how the window system repeats keys, and the record of the keys down there.
-    vcl::TStroke ClassifyKey(const TKeyMessage& message);
-    void InputMethodActed();
-    void FollowKeyboard(bool repeatsAsPressesAlone, const vcl::TKeysDown* keysDown);
-    // The record as a modal box takes the keyboard over, and as the window takes it back after.
-    vcl::TKeyStrokes KeysHandedToBox() const;
-    void TakeKeysBackFromBox(const vcl::TKeyStrokes& box);
 
     TFont font_{*this};
     std::optional<std::pair<int, int>> position_;
@@ -132,6 +115,7 @@ private:
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TControl* activeControl_ = nullptr;
     TButton* defaultControl_ = nullptr;
+    // The user's presses and the keyboard's repeats of the keys pressed on this window.
     std::unique_ptr<vcl::TKeyStrokes> keyStrokes_;
 };
 
@@ -270,11 +254,9 @@ public:
     // Whether the library draws the frames of its windows, as the window system draws none.
     bool DrawsFrames() const { return drawsFrames_; }
 
-    // The platform's side, for the library's own classes; null before Initialize.
-    vcl::ApplicationPeer* Peer() const { return peer_.get(); }
-
 private:
     friend class TForm;
+    friend struct vcl::Fronts;
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
     // Keeps the form's close request where another handler runs beside the request's own, until

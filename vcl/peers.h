@@ -34,8 +34,8 @@ class FormPeer;
 template <class Peer>
 Peer& PeerOf(const TControl& control)
 {
-    assert(dynamic_cast<Peer*>(&control.Peer()));
-    return static_cast<Peer&>(control.Peer());
+    assert(dynamic_cast<Peer*>(&Fronts::Peer(control)));
+    return static_cast<Peer&>(Fronts::Peer(control));
 }
 
 // What every control's widget does: name, place, text, colour, focus. The peer owns its widget;
@@ -160,7 +160,7 @@ public:
     // Inserts text where the caret or the selection is, as a paste does: one step of the undo.
     void InsertAsOneStep(const String& text);
     // The text of the clipboard, or of X's selection.
-    String ClipboardText(TEdit::TPasteFrom from) const;
+    String ClipboardText(bool fromSelection) const;
     // Whether the window system keeps a selection apart from the clipboard (X's).
     bool HasSelectionClipboard() const;
     // The widget's own menu at a point of the screen; its Paste calls `paste`, and where that does

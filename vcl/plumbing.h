@@ -12,6 +12,19 @@
 
 namespace vcl {
 
+// A key pressed or released, as the window system reports it: the library's code for it (0 for a
+// key the library names no code for), its time stamp (milliseconds; 0 where the system gave none),
+// the modifiers held, whether Qt took it for the keyboard's auto-repeat, and the window system's
+// own code for the key (0 where it came without).
+struct TKeyMessage {
+    TKey Key = 0;
+    bool Pressed = true;
+    unsigned long Time = 0;
+    TShiftState Shift = 0;
+    bool RepeatFlag = false;
+    unsigned Code = 0;
+};
+
 // Every event reaches the program through here: an exception that escapes the handler must not
 // unwind through Qt, so it goes to the application object instead (or, where there is none, to the
 // program's output). A form's close request kept while handlers ran is carried out once the last
@@ -109,6 +122,51 @@ private:
     std::vector<TToInputMethod> toInputMethod_;
     bool RepeatsAKeyOfTheInputMethod(const TKeyMessage& message);
     TKeyState& StateOf(TKey key);
+};
+
+// The one way in to the classes of forms.h and controls.h for the library's own units: the peer
+// behind each, the record of a form's key strokes, and the news the peers bring of their widgets,
+// which the classes handle privately. The Qt side calls it through the doors and Dispatch, but for
+// KeepOneLine (vcl/README.md).
+struct Fronts {
+    static ControlPeer& Peer(const TControl& control) { return *control.peer_; }
+    // Null before the application's Initialize.
+    static ApplicationPeer* Peer(const TApplication& application) { return application.peer_.get(); }
+    static TKeyStrokes& KeyStrokes(const TForm& form) { return *form.keyStrokes_; }
+
+    static void FocusReceived(TControl& control, bool byMouse) { control.FocusReceived(byMouse); }
+    static void FocusLost(TControl& control) { control.FocusLost(); }
+    static void ColorsChanged(TControl& control) { control.ColorsChanged(); }
+    static bool KeyMessage(TControl& control, const TKeyMessage& message) { return control.KeyMessage(message); }
+    // An input method composed or committed text in the control: the keys its form follows may
+    // have gone to it.
+    static void InputMethodActed(const TControl& control)
+    {
+        if (const TForm* form = control.ParentForm())
+            KeyStrokes(*form).InputMethodActed();
+    }
+    static bool MouseDown(TCustomEdit& edit, int at, unsigned long time, int x, int y) { return edit.MouseDown(at, time, x, y); }
+    static bool DoubleClicked(TCustomEdit& edit, int at, unsigned long time, int x, int y)
+    {
+        return edit.DoubleClicked(at, time, x, y);
+    }
+    static bool MouseMoved(TCustomEdit& edit, int at) { return edit.MouseMoved(at); }
+    static bool MouseUp(TCustomEdit& edit) { return edit.MouseUp(); }
+    static bool PasteRequested(TEdit& edit, String text, bool fromSelection)
+    {
+        return edit.PasteRequested(std::move(text), fromSelection);
+    }
+    static bool MiddleButtonReleased(TEdit& edit) { return edit.MiddleButtonReleased(); }
+    static void ContextMenuRequested(TEdit& edit, int screenX, int screenY) { edit.ContextMenuRequested(screenX, screenY); }
+    static bool TextDropped(TEdit& edit, String text, int at, bool fromItself)
+    {
+        return edit.TextDropped(std::move(text), at, fromItself);
+    }
+    // Decides on the text it is given alone, keeps no state and raises nothing.
+    static bool KeepOneLine(String& text, int& cursor) { return TEdit::KeepOneLine(text, cursor); }
+    static void StateChanged(TCheckBox& box) { box.StateChanged(); }
+    static bool CloseRequested(TForm& form) { return form.CloseRequested(); }
+    static void Deactivated(TForm& form) { form.Deactivated(); }
 };
 
 // What the environment says of Qt's start, read before Qt starts.

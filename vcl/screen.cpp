@@ -16,7 +16,7 @@ TScreen::~TScreen()
 
 int TScreen::PixelsPerInch() const
 {
-    return Application->Peer()->LogicalDotsPerInch();
+    return vcl::Fronts::Peer(*Application)->LogicalDotsPerInch();
 }
 
 void TScreen::SetCursor(TCursor cursor)
@@ -41,6 +41,6 @@ void TScreen::BoxClosed()
 
 void TScreen::ShowCursor()
 {
-    if (Application && Application->Peer())
-        Application->Peer()->ShowCursor(boxesOpen_ > 0 ? crArrow : cursor_);
+    if (Application && vcl::Fronts::Peer(*Application))
+        vcl::Fronts::Peer(*Application)->ShowCursor(boxesOpen_ > 0 ? crArrow : cursor_);
 }

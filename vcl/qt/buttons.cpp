@@ -26,7 +26,7 @@ CheckBoxPeer::CheckBoxPeer(TCheckBox& front, FormPeer& parent)
     : ButtonControlPeer(front, new QCheckBox(parent.Widget()))
 {
     QObject::connect(As<QCheckBox>(widget_), &QCheckBox::toggled,
-                     [this, &front] { Hand([&front] { front.StateChanged(); }); });
+                     [this, &front] { Hand([&front] { Fronts::StateChanged(front); }); });
 }
 
 bool CheckBoxPeer::Checked() const { return As<QCheckBox>(widget_)->isChecked(); }

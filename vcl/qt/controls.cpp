@@ -489,29 +489,29 @@ bool ControlPeer::Translate(QEvent* event)
     case QEvent::FocusIn: {
         const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         FocusNews::ComingIn(widget_);
-        Dispatch([&] { front_.FocusReceived(byMouse); });
+        Dispatch([&] { Fronts::FocusReceived(front_, byMouse); });
         return false;
     }
     case QEvent::FocusOut:
         FocusNews::GoingOut(widget_);
-        Dispatch([&] { front_.FocusLost(); });
+        Dispatch([&] { Fronts::FocusLost(front_); });
         return false;
     case QEvent::PaletteChange:
         if (!settingPalette_)
-            Dispatch([&] { front_.ColorsChanged(); });
+            Dispatch([&] { Fronts::ColorsChanged(front_); });
         return false;
     case QEvent::ApplicationPaletteChange:
-        Dispatch([&] { front_.ColorsChanged(); });
+        Dispatch([&] { Fronts::ColorsChanged(front_); });
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const TKeyMessage message = KeyMessageOf(event);
         bool taken = false;
-        Dispatch([&] { taken = front_.KeyMessage(message); });
+        Dispatch([&] { taken = Fronts::KeyMessage(front_, message); });
         return taken;
     }
     case QEvent::InputMethod:
-        Dispatch([&] { front_.InputMethodActed(); });
+        Dispatch([&] { Fronts::InputMethodActed(front_); });
         return false;
     default:
         return false;

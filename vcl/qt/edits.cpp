@@ -31,7 +31,7 @@ public:
     {
         String text = FromQ(input);
         int cursor = pos;
-        if (TEdit::KeepOneLine(text, cursor)) {
+        if (Fronts::KeepOneLine(text, cursor)) {
             input = ToQ(text);
             pos = cursor;
         }
@@ -161,7 +161,8 @@ bool CustomEditPeer::TranslateMouse(QEvent* event)
         const unsigned long time = mouse->timestamp();
         const bool twice = event->type() == QEvent::MouseButtonDblClick;
         Dispatch([&] {
-            taken = twice ? front.DoubleClicked(at, time, point.x(), point.y()) : front.MouseDown(at, time, point.x(), point.y());
+            taken = twice ? Fronts::DoubleClicked(front, at, time, point.x(), point.y())
+                           : Fronts::MouseDown(front, at, time, point.x(), point.y());
         });
         return taken;
     }
@@ -170,12 +171,12 @@ bool CustomEditPeer::TranslateMouse(QEvent* event)
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
         const int at = CaretAt(mouse->position().toPoint());
-        Dispatch([&] { taken = front.MouseMoved(at); });
+        Dispatch([&] { taken = Fronts::MouseMoved(front, at); });
         return taken;
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
-            Dispatch([&] { taken = front.MouseUp(); });
+            Dispatch([&] { taken = Fronts::MouseUp(front); });
         return taken;
     default:
         return false;
@@ -196,7 +197,7 @@ bool EditPeer::Translate(QEvent* event)
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
             return TranslateMouse(event);
-        Dispatch([&] { taken = front.MiddleButtonReleased(); });
+        Dispatch([&] { taken = Fronts::MiddleButtonReleased(front); });
         return taken;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -204,7 +205,7 @@ bool EditPeer::Translate(QEvent* event)
         return TranslateMouse(event);
     case QEvent::ContextMenu: {
         const QPoint where = static_cast<QContextMenuEvent*>(event)->globalPos();
-        Dispatch([&] { front.ContextMenuRequested(where.x(), where.y()); });
+        Dispatch([&] { Fronts::ContextMenuRequested(front, where.x(), where.y()); });
         return true;
     }
     case QEvent::Drop: {
@@ -213,7 +214,7 @@ bool EditPeer::Translate(QEvent* event)
             return false;
         const String text = FromQ(drop->mimeData()->text());
         const int at = As<QLineEdit>(widget_)->cursorPositionAt(drop->position().toPoint());
-        Dispatch([&] { taken = front.TextDropped(text, at, drop->source() == widget_); });
+        Dispatch([&] { taken = Fronts::TextDropped(front, text, at, drop->source() == widget_); });
         if (taken)
             drop->acceptProposedAction();
         return taken;
@@ -270,10 +271,9 @@ void EditPeer::InsertAsOneStep(const String& text)
     endStep();
 }
 
-String EditPeer::ClipboardText(TEdit::TPasteFrom from) const
+String EditPeer::ClipboardText(bool fromSelection) const
 {
-    return FromQ(QGuiApplication::clipboard()->text(from == TEdit::TPasteFrom::Selection ? QClipboard::Selection
-                                                                                      : QClipboard::Clipboard));
+    return FromQ(QGuiApplication::clipboard()->text(fromSelection ? QClipboard::Selection : QClipboard::Clipboard));
 }
 
 bool EditPeer::HasSelectionClipboard() const

@@ -55,13 +55,13 @@ bool FormPeer::Translate(QEvent* event)
     switch (event->type()) {
     case QEvent::Close: {
         bool closes = false;
-        Dispatch([&] { closes = front.CloseRequested(); });
+        Dispatch([&] { closes = Fronts::CloseRequested(front); });
         event->setAccepted(closes);
         return true;
     }
     case QEvent::ActivationChange:
         if (!widget_->isActiveWindow())
-            Dispatch([&] { front.Deactivated(); });
+            Dispatch([&] { Fronts::Deactivated(front); });
         return false;
     default:
         return ControlPeer::Translate(event);

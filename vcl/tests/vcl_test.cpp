@@ -797,7 +797,7 @@ TEST_F(KeyTest, OneActionPerPressHoweverTheKeyboardRepeats)
         Count(form_->Other, defaults);
         form_->Box->OnClick = [&toggles](TObject*) { ++toggles; };
         // Each sequence on a window that has just come to the front, as after a switch of windows.
-        form_->Deactivated();
+        vcl::Fronts::Deactivated(*form_);
 
         EXPECT_EQ(Clicks(Find("Button"), Qt::Key_Space, sequence.keys, clicks), sequence.spaceClicks) << "Space on a button";
         EXPECT_EQ(Clicks(Find("Box"), Qt::Key_Space, sequence.keys, toggles), sequence.spaceClicks) << "Space on a check box";
@@ -1146,22 +1146,22 @@ TEST_F(LibraryTest, ADrawnTitleBarFollowsTheFrameAndKeepsTheClientArea)
     // bar takes the window's top, inside an edge of its own; the client area, and the controls in
     // it, keep their places.
     form_->Button->SetBounds(100, 10, 80, 25);
-    const TRect client = form_->Peer().Bounds();
+    const TRect client = vcl::PeerOf<vcl::FormPeer>(*form_).Bounds();
     const auto closeBoxes = [this] { return window_->findChildren<QWidget*>(QStringLiteral("CloseBox")).size(); };
     for (const bool closeBox : {true, false, true}) {
         SCOPED_TRACE(closeBox ? "with its close box" : "without");
-        form_->Peer().SetFrame({.CloseBox = closeBox,
+        vcl::PeerOf<vcl::FormPeer>(*form_).SetFrame({.CloseBox = closeBox,
                                 .MinimizeBox = false,
                                 .MaximizeBox = false,
                                 .DrawnBar = vcl::DrawnTitleBar(closeBox)});
         EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("TitleBar")).size(), 1);
         EXPECT_EQ(closeBoxes(), closeBox ? 1 : 0) << "a window framed anew keeps its bar, its close box as asked";
-        const TRect now = form_->Peer().Bounds();
+        const TRect now = vcl::PeerOf<vcl::FormPeer>(*form_).Bounds();
         EXPECT_EQ(std::pair(now.Width, now.Height), std::pair(client.Width, client.Height));
-        const TRect button = form_->Button->Peer().Bounds();
+        const TRect button = vcl::Fronts::Peer(*form_->Button).Bounds();
         EXPECT_EQ(std::pair(button.Left, button.Top), std::pair(100, 10)) << "in client coordinates, below the bar";
-        EXPECT_GT(form_->Button->Peer().Widget()->y(), 10) << "in the window, below the bar";
-        EXPECT_GT(form_->Button->Peer().Widget()->x(), 100) << "in the window, inside its edge";
+        EXPECT_GT(vcl::Fronts::Peer(*form_->Button).Widget()->y(), 10) << "in the window, below the bar";
+        EXPECT_GT(vcl::Fronts::Peer(*form_->Button).Widget()->x(), 100) << "in the window, inside its edge";
         // The window's edge stands out at 3:1 from its face all round, as the desktop's frames do.
         const QImage image = window_->grab().toImage();
         const TColor face = vcl::FromQColor(image.pixelColor(image.width() / 2, image.height() - 4));
@@ -1179,7 +1179,7 @@ TEST_F(LibraryTest, ADrawnTitleBarFollowsTheFrameAndKeepsTheClientArea)
     for (const TColor title : {TColor(0x0000FF), TColor(0x00AA00)}) {
         vcl::TTitleBar design = vcl::DrawnTitleBar(true);
         design.Title = title;
-        form_->Peer().SetFrame({.CloseBox = true, .MinimizeBox = false, .MaximizeBox = false, .DrawnBar = design});
+        vcl::PeerOf<vcl::FormPeer>(*form_).SetFrame({.CloseBox = true, .MinimizeBox = false, .MaximizeBox = false, .DrawnBar = design});
         auto* closeBox = FindIn(window_, "CloseBox");
         const QImage cross = closeBox->grab().toImage();
         // Where its strokes cross, nearly whole (its edges are smoothed).
@@ -1312,7 +1312,7 @@ TEST_F(LibraryTest, ABlockingCallNeverFreezesTheWindow)
     EXPECT_TRUE(nestedReturned);
     EXPECT_TRUE(nestedAnswered) << "the window answered through a call made while another waited";
 
-    std::future<void> raised = Application->Peer()->RunOnWorker([] { throw 42; });
+    std::future<void> raised = vcl::Fronts::Peer(*Application)->RunOnWorker([] { throw 42; });
     EXPECT_THROW(raised.get(), int) << "what the library's thread raised comes back to the caller";
 
     EXPECT_EXIT(
@@ -1394,10 +1394,9 @@ TEST_F(LibraryTest, AnEditTakesTheFirstLineOfAPasteOrADropAsOneUndoStep)
         form_->Edit->SetReadOnly(paste.readOnly);
         form_->Edit->SetText(u"abc");
         edit->setSelection(paste.selectionStart, paste.selectionLength);
-        using From = TEdit::TPasteFrom;
         const bool library = paste.way == 'D' || paste.way == 'M'
-                                 ? form_->Edit->TextDropped(paste.text, 1, paste.way == 'M')
-                                 : form_->Edit->PasteRequested(paste.text, paste.way == 'S' ? From::Selection : From::Clipboard);
+                                 ? vcl::Fronts::TextDropped(*form_->Edit, paste.text, 1, paste.way == 'M')
+                                 : vcl::Fronts::PasteRequested(*form_->Edit, paste.text, paste.way == 'S');
         EXPECT_EQ(library, paste.library);
         EXPECT_EQ(edit->text(), QString::fromUtf8(paste.result));
         EXPECT_EQ(edit->selectedText(), QString::fromUtf8(paste.selected));
