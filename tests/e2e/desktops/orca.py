@@ -121,4 +121,13 @@ class Orca:
             return wait_until(heard, timeout, f"Orca to say {patterns}")
         except AssertionError:
             raise AssertionError(f"Orca did not say {patterns}; since the last it said "
-                                 f"{self.spoken()[self.heard:]}") from None
+                                 f"{self.spoken()[self.heard:]}; {self.doing()}") from None
+
+    def doing(self):
+        """What Orca was doing last, as its debug output says: for a failure to tell."""
+        try:
+            with open(self.debug, encoding="utf-8", errors="replace") as debug:
+                lines = [line for line in debug.read().splitlines() if line.strip()]
+        except FileNotFoundError:
+            return "Orca wrote no debug output"
+        return "its debug output ends:\n" + "\n".join(line[:300] for line in lines[-40:])
