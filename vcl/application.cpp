@@ -312,26 +312,28 @@ vcl::TTitleBar vcl::DrawnTitleBar(bool closeBox)
     return {.CloseBox = closeBox,
             .HeightTenths = 25,
             .CloseBoxThirds = 2,
-            .RoundCloseBox = true,
             .HoverWashPercent = 12,
             .PressedWashPercent = 25,
             .CrossSpanPercent = 33,
             .CrossStrokePercent = 7,
-            .BoldTitle = true,
-            .CentredTitle = true,
-            .ElidedTitle = true,
             .Face = clBtnFace,
             .Title = clCaptionText,
             .InactiveTitle = clInactiveCaptionText,
-            .Rule = clBtnShadow,
-            .Edge = clBtnShadow};
+            .Rule = clBtnShadow};
 }
 
-TColor vcl::FrameEdge(TColor edge, TColor face)
+TColor vcl::BoundaryOn(TColor face, double contrast)
+{
+    // Darkened as Fusion darkens a face for its outlines (by 140 %), each channel alike.
+    const auto darkened = [face](int shift) { return (((face >> shift) & 0xFF) * 100 / 140) << shift; };
+    return ReadableBackground(darkened(0) | darkened(8) | darkened(16), face, contrast);
+}
+
+TColor vcl::FrameEdge(TColor face)
 {
     // A colour behind that stands out from neither lies between the two, at less than
     // kBoundaryContrast from each: the two would then be less than its square apart.
-    return ReadableBackground(edge, face, kBoundaryContrast * kBoundaryContrast);
+    return BoundaryOn(face, kBoundaryContrast * kBoundaryContrast);
 }
 
 bool TApplication::ShowingModalBox() const

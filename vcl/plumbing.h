@@ -217,44 +217,39 @@ struct TStartPlan {
 };
 
 // A title bar of the library's own, where the window system draws none, as the library designs it
-// (DrawnTitleBar): its parts, its size by the window's text, and its colours, and
-// the edge around the window. It shows the window's title, and moves the window by a drag.
+// (DrawnTitleBar): its parts, its size by the window's text, and its colours, and the edge around
+// the window. It shows the window's title in bold, centred on the window and cut short with an
+// ellipsis where it does not fit clear of the close box, and moves the window by a drag.
 struct TTitleBar {
     bool CloseBox = false;
     // The bar's height, in tenths of the height of the window's text; the close box's side, in
     // thirds of the bar's height.
     int HeightTenths = 0;
     int CloseBoxThirds = 0;
-    // The close box: round (else square), washed over in the title's colour while the pointer is
-    // over it and more while it is pressed (in hundredths of the colour's strength, 0: not); its
-    // cross spans this many hundredths of the box's side, in strokes of this many (a pixel at
-    // least).
-    bool RoundCloseBox = false;
+    // The close box, round: washed over in the title's colour while the pointer is over it and
+    // more while it is pressed (in hundredths of the colour's strength, 0: not); its cross spans
+    // this many hundredths of the box's side, in strokes of this many (a pixel at least).
     int HoverWashPercent = 0;
     int PressedWashPercent = 0;
     int CrossSpanPercent = 0;
     int CrossStrokePercent = 0;
-    // The title: in bold or not; centred on the window (else at the bar's start), and cut short with
-    // an ellipsis at its end where it does not fit clear of the close box (else clipped).
-    bool BoldTitle = false;
-    bool CentredTitle = false;
-    bool ElidedTitle = false;
     TColor Face = clDefault;
     TColor Title = clDefault;         // and the close box's cross
     TColor InactiveTitle = clDefault; // the title while another window is active
     TColor Rule = clDefault;          // the line under the bar
-    // The line around the whole window, as the desktop's own frames have one, so that the window
-    // stands out from what lies behind it: a pixel wide at 96 dpi, more on denser screens, in the
-    // colour FrameEdge makes of it against the face.
-    TColor Edge = clDefault;
 };
 
-// The colour of the line around a window the library frames: `edge`, made darker or lighter where
-// it would not stand out, with the window's `face` inside it, from whatever lies behind the window:
-// every colour then stands out at kBoundaryContrast from the edge or from the face. Behind a box
-// lies its window, with its text in every shade from its fields' to its text's, and in GNOME
-// dimmed while the box is attached to it; behind a window, any desktop.
-TColor FrameEdge(TColor edge, TColor face);
+// The colour of a boundary on `face` (a control's edge): the face darkened, as the platform's style
+// draws its outlines, and made darker or lighter until it stands out from the face at `contrast`.
+TColor BoundaryOn(TColor face, double contrast = kBoundaryContrast);
+
+// The colour of the line around a window the library frames (a pixel wide at 96 dpi, more on
+// denser screens, as the desktop's own frames have one), with the window's `face` inside it: a
+// boundary that, with the face, sets the window off from whatever lies behind it, every colour
+// then at kBoundaryContrast from the edge or from the face. Behind a box lies its window, with its
+// text in every shade from its fields' to its text's, and in GNOME dimmed while the box is
+// attached to it; behind a window, any desktop.
+TColor FrameEdge(TColor face);
 
 // The library's choices for Qt's start, from the environment and the window systems the program
 // prefers. `displayDpi` answers the display's own resolution, `waylandOutputs` how a Wayland session

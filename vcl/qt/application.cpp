@@ -2,6 +2,7 @@
 // settings, the event loop, the screen's cursor and resolution, and modal boxes.
 #include "vcl/peers.h"
 #include "vcl/qt/qt.h"
+#include "vcl/qt/frame.h"
 #include "vcl/qt/wayland.h"
 #include "vcl/qt/x11.h"
 

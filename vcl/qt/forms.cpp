@@ -1,7 +1,7 @@
 // The Qt side of the forms unit: the form's window, its frame, place, caption and font.
 #include "vcl/peers.h"
 #include "vcl/qt/qt.h"
-#include "vcl/qt/wayland.h"
+#include "vcl/qt/frame.h"
 #include "vcl/qt/x11.h"
 
 #include <QAccessibleWidget>

@@ -14,6 +14,8 @@
 #include <QWindow>
 
 class QAccessibleInterface;
+class QPainter;
+class QRect;
 class QStyle;
 
 namespace vcl {
@@ -78,6 +80,13 @@ private:
 
 // The style of the controls on `form` (style.cpp): made with the form's first control, owned by the form.
 QStyle* ControlStyleOf(QWidget* form);
+// The width of the lines the library draws (a control's focus, a frame's edge) on `widget`'s
+// screen: a pixel at 96 dpi, more on denser screens, so that a line reads however fine the pixels
+// (style.cpp).
+int LineWidth(const QWidget* widget);
+// A rectangle's edge, `width` pixels wide inside it: four filled strips, the pixels a pen of that
+// width would draw, at a fraction of a pen's cost (Qt strokes a pen's rectangle as a path).
+void Outline(QPainter* painter, const QRect& rect, const QColor& color, int width);
 
 // A peer's widget as the Qt class it was created as.
 template <class Widget>

@@ -143,11 +143,6 @@ private:
                 LineWidth(widget));
     }
 
-    // A pixel at 96 dpi, more on denser screens: the focus reads as a line however fine the pixels.
-    static int LineWidth(const QWidget* widget)
-    {
-        return widget ? std::max(1, qRound(widget->logicalDpiY() / 96.0)) : 1;
-    }
 
     static const QWidget* Parent(const QWidget* widget)
     {
@@ -166,12 +161,7 @@ private:
         return palette.color(QPalette::Window);
     }
 
-    // The colour of boundaries: the style's own (Fusion's: the face around, darker), set off from
-    // the face around at 3:1.
-    static QColor Boundary(const QColor& around)
-    {
-        return ToQColor(ReadableBackground(FromQColor(around.darker(140)), FromQColor(around), kBoundaryContrast));
-    }
+    static QColor Boundary(const QColor& around) { return ToQColor(BoundaryOn(FromQColor(around))); }
 
     // The colour of the focus on a field: the highlight, set off from the field at 3:1.
     static QColor FocusMark(const QPalette& palette)
@@ -180,16 +170,6 @@ private:
                                            kBoundaryContrast));
     }
 
-    // A rectangle's edge, `width` pixels wide inside it: four filled strips, the pixels a pen of
-    // that width would draw, at a tenth of a pen's cost (Qt strokes a pen's rectangle as a path).
-    static void Outline(QPainter* painter, const QRect& rect, const QColor& color, int width)
-    {
-        const int across = std::max(0, rect.height() - 2 * width);
-        painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), width), color);
-        painter->fillRect(QRect(rect.left(), rect.bottom() - width + 1, rect.width(), width), color);
-        painter->fillRect(QRect(rect.left(), rect.top() + width, width, across), color);
-        painter->fillRect(QRect(rect.right() - width + 1, rect.top() + width, width, across), color);
-    }
 
     // The style's square, drawn at the style's size and scaled down to the square's place where
     // the style's is larger.
@@ -212,6 +192,20 @@ private:
 };
 
 } // namespace
+
+int LineWidth(const QWidget* widget)
+{
+    return widget ? std::max(1, qRound(widget->logicalDpiY() / 96.0)) : 1;
+}
+
+void Outline(QPainter* painter, const QRect& rect, const QColor& color, int width)
+{
+    const int across = std::max(0, rect.height() - 2 * width);
+    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), width), color);
+    painter->fillRect(QRect(rect.left(), rect.bottom() - width + 1, rect.width(), width), color);
+    painter->fillRect(QRect(rect.left(), rect.top() + width, width, across), color);
+    painter->fillRect(QRect(rect.right() - width + 1, rect.top() + width, width, across), color);
+}
 
 QStyle* ControlStyleOf(QWidget* form)
 {

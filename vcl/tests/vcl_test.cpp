@@ -1525,17 +1525,16 @@ TEST(FrameEdge, TheEdgeOrTheFaceStandsOutFromEveryColourBehind)
 {
     struct Case {
         const char* scheme;
-        TColor edge, face;
+        TColor face;
         bool possible;
     };
     std::vector<TColor> behind = {0x0000FF, 0x00FF00, 0xFF0000, 0x7F3F1F};
     for (TColor grey = 0; grey <= 0xFF; ++grey)
         behind.push_back(grey * 0x010101);
-    for (const Case& c : {Case{"GNOME's light", 0x909090, 0xF4F5F6, true}, Case{"Fusion's light", 0xA0A0A0, 0xEFEFEF, true},
-                          Case{"dark", 0x606060, 0x353535, true}, Case{"an edge already dark enough", 0x202020, 0xF0F0F0, true},
-                          Case{"a grey face: the edge as far from it as there is", 0x909090, 0x808080, false}}) {
+    for (const Case& c : {Case{"GNOME's light", 0xF4F5F6, true}, Case{"Fusion's light", 0xEFEFEF, true},
+                          Case{"dark", 0x353535, true}, Case{"a grey face: the edge as far from it as there is", 0x808080, false}}) {
         SCOPED_TRACE(c.scheme);
-        const TColor edge = vcl::FrameEdge(c.edge, c.face);
+        const TColor edge = vcl::FrameEdge(c.face);
         EXPECT_GE(ContrastRatio(edge, c.face), kBoundaryContrast);
         for (const TColor shown : behind) {
             if (c.possible) {
@@ -1545,9 +1544,6 @@ TEST(FrameEdge, TheEdgeOrTheFaceStandsOutFromEveryColourBehind)
         }
         if (!c.possible) {
             EXPECT_TRUE(edge == clBlack || edge == clWhite) << std::hex << edge;
-        }
-        if (ContrastRatio(c.edge, c.face) >= kBoundaryContrast * kBoundaryContrast) {
-            EXPECT_EQ(edge, c.edge) << "the design's own colour where it stands out";
         }
     }
 }
