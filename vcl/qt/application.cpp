@@ -34,7 +34,6 @@
 #endif
 #include <QTranslator>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include <algorithm>
