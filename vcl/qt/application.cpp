@@ -56,7 +56,7 @@ namespace {
 // What assistive technology is told of the library's windows where Qt would tell it otherwise.
 QAccessibleInterface* AccessibleLibraryWidget(const QString&, QObject* object)
 {
-    for (auto* accessible : {AccessibleForm, AccessibleEdit, AccessibleControlPart, AccessibleTitleBar})
+    for (auto* accessible : {AccessibleForm, AccessibleEdit, AccessibleMemoPart, AccessibleControlPart, AccessibleTitleBar})
         if (QAccessibleInterface* interface = accessible(object))
             return interface;
     return nullptr;

@@ -110,6 +110,7 @@ void RemoveFocusNews();
 // program could ask otherwise.
 QAccessibleInterface* AccessibleControlPart(QObject* object); // controls.cpp
 QAccessibleInterface* AccessibleEdit(QObject* object);        // edits.cpp
+QAccessibleInterface* AccessibleMemoPart(QObject* object);    // memo.cpp
 QAccessibleInterface* AccessibleForm(QObject* object);        // forms.cpp
 
 } // namespace vcl
