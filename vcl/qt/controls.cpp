@@ -323,7 +323,7 @@ void RemoveFocusNews()
     QAccessible::installUpdateHandler(FocusNews::previousHandler);
 }
 
-QAccessibleInterface* AccessibleControlPart(QObject* object)
+QAccessibleInterface* AccessibleControlPart([[maybe_unused]] QObject* object)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (auto* notification = dynamic_cast<Notification*>(object))
