@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QAbstractEventDispatcher>
@@ -32,6 +33,7 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
 #include <QAccessibilityHints>
 #endif
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface_p.h>
@@ -472,7 +474,19 @@ unsigned long ApplicationPeer::DoubleClickTime() const
 
 int ApplicationPeer::DragDistance() const { return QGuiApplication::styleHints()->startDragDistance(); }
 
-void ApplicationPeer::Run() { QApplication::exec(); }
+void ApplicationPeer::Run()
+{
+    QApplication::exec();
+    // Qt's accessibility bridge holds a copy of each key until the screen reader has answered for
+    // it (within 100 ms), and its end frees none it still holds (Qt 6.4 to 6.11): a program that
+    // ends on a key (the Enter that closes a box) would lose one. Its answers are waited for here.
+    if (!QAccessible::isActive())
+        return;
+    const QDeadlineTimer answered(150);
+    QTimer::singleShot(answered.remainingTime(), qApp, [] {});
+    while (!answered.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
 void ApplicationPeer::Quit() { QCoreApplication::exit(0); }
 
 void ApplicationPeer::ProcessEvents()
